@@ -1,0 +1,221 @@
+// The retained-mode engine: frames in a tree, mesh builders with their faces, lights,
+// devices that render into a drawing surface's back buffer, and viewports.
+//
+// Conventions. The world is left-handed: x right, y up, z away from the viewer. Vectors
+// are rows and transforms compose as v * M. A frame's transform is relative to its parent.
+// A rotation of +theta about x turns +z towards -y; about y it turns +z towards +x.
+//
+// Objects are reference counted: every Create* and QueryInterface hands out one
+// reference, AddRef adds one, Release drops one and frees the object at zero. A frame in
+// the tree is also held by its parent, so a child stays in the scene after the caller's
+// Release until DeleteChild takes it out. Results are HRESULTs, negative on failure.
+#pragma once
+
+#include "platform/ddraw.h"
+#include "platform/types.h"
+
+#include <cstdint>
+
+namespace rm {
+
+using platform::DWORD;
+using platform::HDC;
+using platform::HRESULT;
+using platform::ULONG;
+using platform::WORD;
+
+using D3DVALUE = float;
+using D3DCOLOR = std::uint32_t; // 0xAARRGGBB
+
+struct D3DVECTOR {
+    D3DVALUE x = 0;
+    D3DVALUE y = 0;
+    D3DVALUE z = 0;
+};
+
+constexpr D3DCOLOR D3DRMCreateColorRGBA(int red, int green, int blue, int alpha) {
+    return (static_cast<D3DCOLOR>(alpha & 255) << 24) | (static_cast<D3DCOLOR>(red & 255) << 16) |
+           (static_cast<D3DCOLOR>(green & 255) << 8) | static_cast<D3DCOLOR>(blue & 255);
+}
+
+enum D3DRMCOMBINETYPE { D3DRMCOMBINE_REPLACE = 0, D3DRMCOMBINE_BEFORE = 1, D3DRMCOMBINE_AFTER = 2 };
+
+enum D3DRMLIGHTTYPE {
+    D3DRMLIGHT_AMBIENT = 0,
+    D3DRMLIGHT_POINT = 1,
+    D3DRMLIGHT_SPOT = 2,
+    D3DRMLIGHT_DIRECTIONAL = 3,
+    D3DRMLIGHT_PARALLELPOINT = 4
+};
+
+enum D3DRMPROJECTIONTYPE { D3DRMPROJECT_PERSPECTIVE = 0, D3DRMPROJECT_ORTHOGRAPHIC = 1 };
+
+using D3DRMRENDERQUALITY = DWORD;
+constexpr D3DRMRENDERQUALITY D3DRMRENDER_WIREFRAME = 64;
+constexpr D3DRMRENDERQUALITY D3DRMRENDER_FLAT = 136;
+
+struct IID {
+    std::uint32_t value;
+};
+constexpr IID IID_IDirect3DRMWinDevice{0x0EB16E60u};
+
+constexpr HRESULT D3DRM_OK = 0;
+constexpr HRESULT D3DRMERR_BADVALUE = platform::E_INVALIDARG;
+constexpr HRESULT D3DRMERR_BADOBJECT = static_cast<HRESULT>(0x88760310u);
+constexpr HRESULT D3DRMERR_NOTFOUND = static_cast<HRESULT>(0x88760311u);
+constexpr HRESULT D3DRMERR_NOTDONEYET = static_cast<HRESULT>(0x8876030Fu);
+
+class IDirect3DRM;
+class IDirect3DRMFrame;
+class IDirect3DRMMeshBuilder;
+class IDirect3DRMFace;
+class IDirect3DRMLight;
+class IDirect3DRMDevice;
+class IDirect3DRMWinDevice;
+class IDirect3DRMViewport;
+
+// Row-vector 4 x 4 transform: a point p becomes (p, 1) * m.
+struct D3DRMMATRIX4D {
+    D3DVALUE m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+};
+
+HRESULT Direct3DRMCreate(IDirect3DRM** rm);
+
+class IDirect3DRM {
+public:
+    ULONG AddRef();
+    ULONG Release();
+    // A null parent gives a scene root; otherwise the new frame is a child of `parent`.
+    HRESULT CreateFrame(IDirect3DRMFrame* parent, IDirect3DRMFrame** frame);
+    HRESULT CreateMeshBuilder(IDirect3DRMMeshBuilder** meshBuilder);
+    // Colour components 0 to 1.
+    HRESULT CreateLightRGB(D3DRMLIGHTTYPE type, D3DVALUE red, D3DVALUE green, D3DVALUE blue,
+                           IDirect3DRMLight** light);
+    // A device that renders into `backSurface` (a back buffer of `directDraw`), in its
+    // pixel layout, with a depth buffer of its size made here. Fails for a missing or
+    // primary surface.
+    HRESULT CreateDeviceFromSurface(const void* guid, platform::IDirectDraw* directDraw,
+                                    platform::IDirectDrawSurface* backSurface,
+                                    IDirect3DRMDevice** device);
+    // A viewport over the area (x, y, width, height) of `device`, seen through `camera`.
+    HRESULT CreateViewport(IDirect3DRMDevice* device, IDirect3DRMFrame* camera, DWORD x, DWORD y,
+                           DWORD width, DWORD height, IDirect3DRMViewport** viewport);
+
+private:
+    friend HRESULT Direct3DRMCreate(IDirect3DRM**);
+    IDirect3DRM() = default;
+    ULONG references = 1;
+};
+
+class IDirect3DRMFrame {
+public:
+    ULONG AddRef();
+    ULONG Release();
+    // Takes `child` out of this frame's children (D3DRMERR_NOTFOUND when it is not one);
+    // the frame drops its reference, so the child lives on only if someone else holds it.
+    HRESULT DeleteChild(IDirect3DRMFrame* child);
+    HRESULT AddVisual(IDirect3DRMMeshBuilder* visual);
+    // D3DRMERR_NOTFOUND when `visual` is not one of this frame's visuals.
+    HRESULT DeleteVisual(IDirect3DRMMeshBuilder* visual);
+    HRESULT AddLight(IDirect3DRMLight* light);
+    HRESULT AddTranslation(D3DRMCOMBINETYPE combine, D3DVALUE x, D3DVALUE y, D3DVALUE z);
+    // Rotation by `theta` radians about the axis (x, y, z), which must not be zero.
+    HRESULT AddRotation(D3DRMCOMBINETYPE combine, D3DVALUE x, D3DVALUE y, D3DVALUE z,
+                        D3DVALUE theta);
+    HRESULT SetSceneBackground(D3DCOLOR colour);
+    D3DCOLOR GetSceneBackground() const;
+
+    IDirect3DRMFrame* parent() const;
+    // This frame's transform relative to its parent, and relative to the world (its own
+    // transform followed by its parent's, up to the root).
+    const D3DRMMATRIX4D& transform() const;
+    D3DRMMATRIX4D worldTransform() const;
+};
+
+class IDirect3DRMMeshBuilder {
+public:
+    ULONG AddRef();
+    ULONG Release();
+    // Vertices and normals are numbered from 0 in adding order; these return the new index.
+    int AddVertex(D3DVALUE x, D3DVALUE y, D3DVALUE z);
+    int AddNormal(D3DVALUE x, D3DVALUE y, D3DVALUE z);
+    // D3DRMERR_BADVALUE for an index the mesh builder does not have.
+    HRESULT SetVertex(DWORD index, D3DVALUE x, D3DVALUE y, D3DVALUE z);
+    HRESULT SetNormal(DWORD index, D3DVALUE x, D3DVALUE y, D3DVALUE z);
+    // A new face belonging to this mesh builder, not yet among its faces.
+    HRESULT CreateFace(IDirect3DRMFace** face);
+    // Appends `face` (made by this mesh builder's CreateFace) to its faces; faces are
+    // numbered in adding order.
+    HRESULT AddFace(IDirect3DRMFace* face);
+
+    int GetVertexCount() const;
+    int GetNormalCount() const;
+    int GetFaceCount() const;
+    D3DVECTOR vertex(int index) const;
+    D3DVECTOR normal(int index) const;
+    IDirect3DRMFace* face(int index) const;
+};
+
+class IDirect3DRMFace {
+public:
+    ULONG AddRef();
+    ULONG Release();
+    // Appends a corner. D3DRMERR_BADVALUE, changing nothing, for a vertex or normal index
+    // that the face's mesh builder does not have (or when it has none any more).
+    HRESULT AddVertexAndNormalIndexed(DWORD vertex, DWORD normal);
+    // Components 0 to 1 (larger values are kept and saturate when lit).
+    HRESULT SetColorRGB(D3DVALUE red, D3DVALUE green, D3DVALUE blue);
+
+    int GetVertexCount() const;
+    int vertexIndex(int corner) const;
+    int normalIndex(int corner) const;
+    D3DVECTOR colour() const;
+};
+
+class IDirect3DRMLight {
+public:
+    ULONG AddRef();
+    ULONG Release();
+    D3DRMLIGHTTYPE GetType() const;
+    D3DVECTOR colour() const;
+};
+
+class IDirect3DRMDevice {
+public:
+    ULONG AddRef();
+    ULONG Release();
+    HRESULT SetQuality(D3DRMRENDERQUALITY quality);
+    D3DRMRENDERQUALITY GetQuality() const;
+    DWORD GetWidth() const;
+    DWORD GetHeight() const;
+    // Completes the frame rendered since the last Update in the back buffer.
+    HRESULT Update();
+    // IID_IDirect3DRMWinDevice gives the window-device interface of this device.
+    HRESULT QueryInterface(IID iid, void** object);
+};
+
+class IDirect3DRMWinDevice {
+public:
+    ULONG AddRef();
+    ULONG Release();
+    HRESULT HandlePaint(HDC dc);
+    HRESULT HandleActivate(WORD state);
+};
+
+class IDirect3DRMViewport {
+public:
+    ULONG AddRef();
+    ULONG Release();
+    // Resets the depth buffer over the viewport and fills its area of the back buffer with
+    // the background colour of the scene its camera belongs to (the root of the camera's
+    // tree).
+    HRESULT Clear();
+    // Draws the scene under `root` as the viewport's camera sees it.
+    HRESULT Render(IDirect3DRMFrame* root);
+    HRESULT SetProjection(D3DRMPROJECTIONTYPE type);
+    HRESULT SetField(D3DVALUE field);
+    HRESULT SetFront(D3DVALUE front);
+    HRESULT SetBack(D3DVALUE back);
+};
+
+} // namespace rm
