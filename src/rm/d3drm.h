@@ -14,7 +14,9 @@
 #include "platform/ddraw.h"
 #include "platform/types.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace rm {
 
@@ -73,6 +75,11 @@ class IDirect3DRMLight;
 class IDirect3DRMDevice;
 class IDirect3DRMWinDevice;
 class IDirect3DRMViewport;
+struct MeshLink;
+struct SceneWalker;
+
+// A face keeps at most this many corners.
+constexpr int MaxFaceCorners = 8;
 
 // Row-vector 4 x 4 transform: a point p becomes (p, 1) * m.
 struct D3DRMMATRIX4D {
@@ -114,12 +121,18 @@ public:
     // Takes `child` out of this frame's children (D3DRMERR_NOTFOUND when it is not one);
     // the frame drops its reference, so the child lives on only if someone else holds it.
     HRESULT DeleteChild(IDirect3DRMFrame* child);
+    // The frame holds one reference on each visual and light; adding one it already has
+    // changes nothing.
     HRESULT AddVisual(IDirect3DRMMeshBuilder* visual);
     // D3DRMERR_NOTFOUND when `visual` is not one of this frame's visuals.
     HRESULT DeleteVisual(IDirect3DRMMeshBuilder* visual);
     HRESULT AddLight(IDirect3DRMLight* light);
+    // REPLACE sets the transform to the step; BEFORE applies the step first, in this
+    // frame's own space (M = step * M); AFTER applies it after the existing transform, in
+    // the parent's space (M = M * step), so successive turns are about the parent's axes.
     HRESULT AddTranslation(D3DRMCOMBINETYPE combine, D3DVALUE x, D3DVALUE y, D3DVALUE z);
-    // Rotation by `theta` radians about the axis (x, y, z), which must not be zero.
+    // Rotation by `theta` radians about the axis (x, y, z) through the origin;
+    // D3DRMERR_BADVALUE, changing nothing, for a zero axis.
     HRESULT AddRotation(D3DRMCOMBINETYPE combine, D3DVALUE x, D3DVALUE y, D3DVALUE z,
                         D3DVALUE theta);
     HRESULT SetSceneBackground(D3DCOLOR colour);
@@ -130,6 +143,22 @@ public:
     // transform followed by its parent's, up to the root).
     const D3DRMMATRIX4D& transform() const;
     D3DRMMATRIX4D worldTransform() const;
+
+private:
+    friend class IDirect3DRM;
+    friend struct SceneWalker;
+    IDirect3DRMFrame() = default;
+    ~IDirect3DRMFrame();
+    void combine(D3DRMCOMBINETYPE combine, const D3DRMMATRIX4D& step);
+
+    ULONG references = 1;
+    // Not a reference: a parent holds its children, never the other way round.
+    IDirect3DRMFrame* parentFrame = nullptr;
+    std::vector<IDirect3DRMFrame*> children;
+    std::vector<IDirect3DRMMeshBuilder*> visuals;
+    std::vector<IDirect3DRMLight*> lights;
+    D3DRMMATRIX4D matrix;
+    D3DCOLOR background = D3DRMCreateColorRGBA(0, 0, 0, 255);
 };
 
 class IDirect3DRMMeshBuilder {
@@ -145,7 +174,9 @@ public:
     // A new face belonging to this mesh builder, not yet among its faces.
     HRESULT CreateFace(IDirect3DRMFace** face);
     // Appends `face` (made by this mesh builder's CreateFace) to its faces; faces are
-    // numbered in adding order.
+    // numbered in adding order. D3DRMERR_BADVALUE for a face made elsewhere or already
+    // added. The mesh builder holds its faces; when it goes, a face still held elsewhere
+    // stays valid but has no mesh builder any more.
     HRESULT AddFace(IDirect3DRMFace* face);
 
     int GetVertexCount() const;
@@ -154,6 +185,20 @@ public:
     D3DVECTOR vertex(int index) const;
     D3DVECTOR normal(int index) const;
     IDirect3DRMFace* face(int index) const;
+
+private:
+    friend class IDirect3DRM;
+    friend struct SceneWalker;
+    IDirect3DRMMeshBuilder() = default;
+    ~IDirect3DRMMeshBuilder();
+
+    ULONG references = 1;
+    std::vector<D3DVECTOR> vertices;
+    std::vector<D3DVECTOR> normals;
+    // Each added face is held by one reference.
+    std::vector<IDirect3DRMFace*> faces;
+    // Shared with the faces made here, so a face outliving this mesh builder knows it.
+    MeshLink* link = nullptr;
 };
 
 class IDirect3DRMFace {
@@ -161,7 +206,8 @@ public:
     ULONG AddRef();
     ULONG Release();
     // Appends a corner. D3DRMERR_BADVALUE, changing nothing, for a vertex or normal index
-    // that the face's mesh builder does not have (or when it has none any more).
+    // that the face's mesh builder does not have (or when it has none any more), and for a
+    // corner beyond MaxFaceCorners.
     HRESULT AddVertexAndNormalIndexed(DWORD vertex, DWORD normal);
     // Components 0 to 1 (larger values are kept and saturate when lit).
     HRESULT SetColorRGB(D3DVALUE red, D3DVALUE green, D3DVALUE blue);
@@ -170,6 +216,21 @@ public:
     int vertexIndex(int corner) const;
     int normalIndex(int corner) const;
     D3DVECTOR colour() const;
+
+private:
+    friend class IDirect3DRMMeshBuilder;
+    friend struct SceneWalker;
+    IDirect3DRMFace() = default;
+    ~IDirect3DRMFace();
+
+    ULONG references = 1;
+    MeshLink* link = nullptr;
+    bool added = false;
+    std::uint8_t corners = 0;
+    // Indices fit 32 bits: the mesh builder never holds more than that many entries.
+    std::array<std::int32_t, MaxFaceCorners> vertexIndices{};
+    std::array<std::int32_t, MaxFaceCorners> normalIndices{};
+    D3DVECTOR faceColour{1, 1, 1};
 };
 
 class IDirect3DRMLight {
@@ -178,6 +239,14 @@ public:
     ULONG Release();
     D3DRMLIGHTTYPE GetType() const;
     D3DVECTOR colour() const;
+
+private:
+    friend class IDirect3DRM;
+    IDirect3DRMLight() = default;
+
+    ULONG references = 1;
+    D3DRMLIGHTTYPE type = D3DRMLIGHT_AMBIENT;
+    D3DVECTOR lightColour{1, 1, 1};
 };
 
 class IDirect3DRMDevice {

@@ -1,0 +1,164 @@
+#include "rm/internal.h"
+
+#include <cassert>
+#include <new>
+
+namespace rm {
+
+IDirect3DRMMeshBuilder::~IDirect3DRMMeshBuilder() {
+    for (IDirect3DRMFace* face : faces)
+        face->Release();
+    link->owner = nullptr;
+    link->release();
+}
+
+ULONG IDirect3DRMMeshBuilder::AddRef() {
+    return ++references;
+}
+
+ULONG IDirect3DRMMeshBuilder::Release() {
+    const ULONG left = --references;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+int IDirect3DRMMeshBuilder::AddVertex(D3DVALUE x, D3DVALUE y, D3DVALUE z) {
+    vertices.push_back({x, y, z});
+    return static_cast<int>(vertices.size()) - 1;
+}
+
+int IDirect3DRMMeshBuilder::AddNormal(D3DVALUE x, D3DVALUE y, D3DVALUE z) {
+    normals.push_back({x, y, z});
+    return static_cast<int>(normals.size()) - 1;
+}
+
+HRESULT IDirect3DRMMeshBuilder::SetVertex(DWORD index, D3DVALUE x, D3DVALUE y, D3DVALUE z) {
+    if (index >= vertices.size())
+        return D3DRMERR_BADVALUE;
+    vertices[index] = {x, y, z};
+    return D3DRM_OK;
+}
+
+HRESULT IDirect3DRMMeshBuilder::SetNormal(DWORD index, D3DVALUE x, D3DVALUE y, D3DVALUE z) {
+    if (index >= normals.size())
+        return D3DRMERR_BADVALUE;
+    normals[index] = {x, y, z};
+    return D3DRM_OK;
+}
+
+HRESULT IDirect3DRMMeshBuilder::CreateFace(IDirect3DRMFace** face) {
+    if (face == nullptr)
+        return D3DRMERR_BADVALUE;
+    *face = new (std::nothrow) IDirect3DRMFace();
+    if (*face == nullptr)
+        return platform::E_OUTOFMEMORY;
+    (*face)->link = link;
+    ++link->references;
+    return D3DRM_OK;
+}
+
+HRESULT IDirect3DRMMeshBuilder::AddFace(IDirect3DRMFace* face) {
+    if (face == nullptr || face->link != link || face->added)
+        return D3DRMERR_BADVALUE;
+    faces.push_back(face);
+    face->added = true;
+    face->AddRef();
+    return D3DRM_OK;
+}
+
+int IDirect3DRMMeshBuilder::GetVertexCount() const {
+    return static_cast<int>(vertices.size());
+}
+int IDirect3DRMMeshBuilder::GetNormalCount() const {
+    return static_cast<int>(normals.size());
+}
+int IDirect3DRMMeshBuilder::GetFaceCount() const {
+    return static_cast<int>(faces.size());
+}
+
+D3DVECTOR IDirect3DRMMeshBuilder::vertex(int index) const {
+    assert(index >= 0 && index < GetVertexCount());
+    return vertices[static_cast<std::size_t>(index)];
+}
+
+D3DVECTOR IDirect3DRMMeshBuilder::normal(int index) const {
+    assert(index >= 0 && index < GetNormalCount());
+    return normals[static_cast<std::size_t>(index)];
+}
+
+IDirect3DRMFace* IDirect3DRMMeshBuilder::face(int index) const {
+    assert(index >= 0 && index < GetFaceCount());
+    return faces[static_cast<std::size_t>(index)];
+}
+
+IDirect3DRMFace::~IDirect3DRMFace() {
+    link->release();
+}
+
+ULONG IDirect3DRMFace::AddRef() {
+    return ++references;
+}
+
+ULONG IDirect3DRMFace::Release() {
+    const ULONG left = --references;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT IDirect3DRMFace::AddVertexAndNormalIndexed(DWORD vertex, DWORD normal) {
+    const IDirect3DRMMeshBuilder* owner = link->owner;
+    if (owner == nullptr || corners >= MaxFaceCorners ||
+        vertex >= static_cast<DWORD>(owner->GetVertexCount()) ||
+        normal >= static_cast<DWORD>(owner->GetNormalCount()))
+        return D3DRMERR_BADVALUE;
+    vertexIndices[corners] = static_cast<std::int32_t>(vertex);
+    normalIndices[corners] = static_cast<std::int32_t>(normal);
+    ++corners;
+    return D3DRM_OK;
+}
+
+HRESULT IDirect3DRMFace::SetColorRGB(D3DVALUE red, D3DVALUE green, D3DVALUE blue) {
+    faceColour = {red, green, blue};
+    return D3DRM_OK;
+}
+
+int IDirect3DRMFace::GetVertexCount() const {
+    return corners;
+}
+
+int IDirect3DRMFace::vertexIndex(int corner) const {
+    assert(corner >= 0 && corner < corners);
+    return vertexIndices[static_cast<std::size_t>(corner)];
+}
+
+int IDirect3DRMFace::normalIndex(int corner) const {
+    assert(corner >= 0 && corner < corners);
+    return normalIndices[static_cast<std::size_t>(corner)];
+}
+
+D3DVECTOR IDirect3DRMFace::colour() const {
+    return faceColour;
+}
+
+ULONG IDirect3DRMLight::AddRef() {
+    return ++references;
+}
+
+ULONG IDirect3DRMLight::Release() {
+    const ULONG left = --references;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+D3DRMLIGHTTYPE IDirect3DRMLight::GetType() const {
+    return type;
+}
+
+D3DVECTOR IDirect3DRMLight::colour() const {
+    return lightColour;
+}
+
+} // namespace rm
