@@ -1,0 +1,37 @@
+// Operations that change the mesh as a whole or through the current selection. Each keeps
+// the retained-mode mesh in step through the record operations of the model. An operation
+// that would take a table past its capacity does nothing at all.
+#pragma once
+
+// Makes a face of the selected vertices in selection order (the winding order; a 9th and
+// later vertex is dropped), blue, with its normal. Returns 1, or 0 with nothing changed
+// when fewer than three vertices are selected or the FaceTable is full.
+int createFaceFromSelection();
+// Moves every selected vertex by the offset, then recomputes every face normal once.
+void moveSelection(double dx, double dy, double dz);
+// computeNormal on every face, in table order.
+void recomputeAllNormals();
+// Appends a copy of every selected vertex moved by the offset, in selection order; the
+// selection still lists the sources. Nothing happens when the copies would not fit.
+void copySelection(double dx, double dy, double dz);
+// Deletes the selected faces (the others keep their order), rebuilds the mesh builder
+// from the tables, clears both selections and requests a redraw of all views. Nothing
+// happens with an empty face selection.
+void deleteSelectedFaces();
+// Replaces every selected face by a copy with its corners reversed, at the end of the
+// table, and selects the copies, newest first. Nothing happens with an empty face
+// selection or when the copies would not fit in the FaceTable.
+void flipSelectedFaces();
+// Discards every face and vertex and gives meshFrame a new, empty mesh builder.
+void newScene();
+// Adds a flat grid of 15 x 15 vertices and 392 triangles, or nothing when it would not fit.
+void generateGrid();
+// Selects every face that was not selected and every vertex that was not selected; an
+// empty selection stays empty.
+void invertSelection();
+// setColour on every selected face, without clamping.
+void setSelectedFacesColour(int r, int g, int b);
+
+// Replaces the scene's MeshHolder by a new one with an empty mesh builder on meshFrame
+// (the old mesh builder leaves meshFrame and is released). The records are not touched.
+void replaceMeshHolder();

@@ -1,0 +1,62 @@
+// SceneFile: one open file for one load or save, read and written as little-endian values.
+// Reads and writes go through a buffer, so a value costs no system call of its own.
+#pragma once
+
+#include "platform/file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class SceneFile {
+public:
+    std::uint32_t size = 0;     // the file's size when opened; 0 after create
+    const char* name = nullptr; // the caller's buffer, not a copy
+    std::uint32_t access = platform::GENERIC_READ | platform::GENERIC_WRITE;
+    int disposition = static_cast<int>(platform::OPEN_EXISTING);
+    platform::HANDLE handle = platform::INVALID_HANDLE_VALUE;
+
+    SceneFile() = default;
+    SceneFile(const SceneFile&) = delete;
+    SceneFile& operator=(const SceneFile&) = delete;
+    // Closes the file if it is still open; buffered writes not yet flushed are dropped.
+    ~SceneFile();
+
+    // Opens an existing file for reading only, exclusively. Returns 1, or 0 with no handle.
+    int open(const char* fileName);
+    // Creates the file for writing, replacing any file of that name. Returns 1 or 0.
+    int create(const char* fileName);
+    // Writes what is buffered, then closes. Returns 0 (keeping the handle) when the close
+    // fails; 1 otherwise, also when nothing was open. A failed buffered write is reported
+    // by flush(), not here.
+    int close();
+
+    // With offset -1 the read starts where the previous one ended; otherwise at `offset`
+    // from the start. A value that cannot be read whole is 0 and sets readFailed().
+    std::uint8_t readByte(std::int64_t offset = -1);
+    std::int32_t readInt32(std::int64_t offset = -1);
+    double readDouble(std::int64_t offset = -1);
+    // Reads up to `count` bytes at the current position; returns how many were read.
+    std::size_t readBytes(void* buffer, std::size_t count);
+    bool readFailed() const { return failedRead; }
+
+    // Append at the current position. Each returns 1, or 0 once any write of this file
+    // failed (a write that wrote fewer bytes than asked is a failure).
+    int writeBytes(const void* buffer, std::size_t count);
+    int writeByte(int value);
+    int writeInt32(std::int32_t value);
+    int writeDouble(double value);
+    // Writes the buffer out in full and makes it durable (FlushFileBuffers). Returns 1 only
+    // when every write of this file wrote all its bytes.
+    int flush();
+
+private:
+    bool fillReadBuffer();
+    bool drainWriteBuffer();
+    bool seek(std::int64_t offset);
+
+    std::vector<std::uint8_t> buffer;
+    std::size_t readPosition = 0; // next unread byte of `buffer` while reading
+    bool failedRead = false;
+    bool failedWrite = false;
+};

@@ -1,0 +1,152 @@
+// The editable mesh: one record per vertex and per face, the two global tables that own
+// them and the two selections. Every change to a record is passed on at once to the
+// mesh builder of the scene's MeshHolder, so the perspective view always shows the model.
+//
+// Everywhere in the program a vertex or a face is named by its index in its table. The
+// model is used from one thread only.
+#pragma once
+
+#include "rm/d3drm.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <span>
+
+class MeshHolder;
+
+constexpr int MaxVertices = 32000;
+constexpr int MaxFaces = 32000;
+constexpr int MaxFaceVertices = 8;
+
+class Vertex {
+public:
+    MeshHolder* owner = nullptr;
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    int displayState = 1; // 1 normal, 2 selected (listed in VertexSelection)
+    int wireColour = 255; // packed marker colour in the orthographic views; never changed
+    int tableIndex = 0;
+    int meshIndex = 0; // index returned by the mesh builder; equals the VertexTable index
+    int hidden = 0;    // 0 shown, anything else hidden
+
+    Vertex() = default;
+    Vertex(const Vertex&) = delete;
+    Vertex& operator=(const Vertex&) = delete;
+
+    // Adds the vertex at (x, y, z), narrowed to floats, to the holder's mesh builder and
+    // remembers the holder, the position, the returned meshIndex and tableIndex.
+    // Assumes the holder has a mesh builder.
+    void attach(MeshHolder& holder, double x, double y, double z, int tableIndex);
+    // Each coordinate becomes the float of (coordinate + delta) summed in double, and the
+    // mesh builder gets the new position. Face normals are left to the caller.
+    void moveBy(double dx, double dy, double dz);
+};
+
+class Face {
+public:
+    double red = 0;
+    double green = 0;
+    double blue = 255;
+    double secondRed = 255;
+    double secondBlue = 255;
+    double secondGreen = 255;
+    rm::IDirect3DRMFace* meshFace = nullptr; // one reference, released by the destructor
+    std::array<Vertex*, MaxFaceVertices> vertices{};
+    MeshHolder* owner = nullptr;
+    std::array<int, MaxFaceVertices> meshVertexIndex{};
+    std::array<int, MaxFaceVertices> normalIndex{};
+    int vertexCount = 0;
+    int rebuildMark = 0;
+    int faceIndex = 0; // position among the faces added to the owner's mesh builder
+
+    Face() = default;
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    ~Face();
+
+    // Creates the face in the holder's mesh builder (CreateFace, AddFace) and takes the
+    // holder's next face index. Returns 1. Assumes the holder has a mesh builder.
+    int attach(MeshHolder& holder);
+    // Appends a corner with a normal of its own, placeholder (0, 1, 0). Returns 0 and
+    // changes nothing when the face already has 8 corners or the mesh face refuses the
+    // corner; 1 otherwise.
+    int addVertex(Vertex& vertex);
+    // Stores the colour and sends it, divided by 255, to the mesh face.
+    void setColour(int r, int g, int b);
+    // Stores the colour only.
+    void storeColour(int r, int g, int b);
+    // Sends the stored colour, divided by 255, to the mesh face.
+    void applyColour();
+    // Sets every corner's normal to the unit geometric normal of the first three corners,
+    // n = (P1 - P2) x (P1 - P0). When those corners coincide or lie on one line the
+    // normals are left as they are, so no NaN reaches the mesh builder. Needs 3 corners.
+    void computeNormal();
+    // Re-creates the face in `holder` after the old mesh builder was discarded: the old
+    // mesh face is released, the corners are added again in their order, the stored
+    // colour applied and the normal computed. Returns 1.
+    int rebuild(MeshHolder& holder);
+    // Smallest or largest coordinate over the corners; needs at least one corner.
+    double minX() const;
+    double maxX() const;
+    double minY() const;
+    double maxY() const;
+    double minZ() const;
+    double maxZ() const;
+};
+
+// Owns its records; live entries are 0 .. count - 1.
+template <class Record, int Capacity>
+struct RecordTable {
+    std::array<std::unique_ptr<Record>, Capacity> entries;
+    int count = 0;
+
+    Record& operator[](int index) const { return *entries[static_cast<std::size_t>(index)]; }
+};
+
+// Table indices in the order they were selected, each at most once, with a membership
+// flag per table index so that lookups take constant time.
+template <int Capacity>
+struct IndexSelection {
+    std::array<int, Capacity> entries{};
+    std::array<bool, Capacity> listed{};
+    int count = 0;
+
+    bool contains(int index) const { return listed[static_cast<std::size_t>(index)]; }
+    int operator[](int position) const { return entries[static_cast<std::size_t>(position)]; }
+};
+
+using VertexTableType = RecordTable<Vertex, MaxVertices>;
+using FaceTableType = RecordTable<Face, MaxFaces>;
+using VertexSelectionType = IndexSelection<MaxVertices>;
+using FaceSelectionType = IndexSelection<MaxFaces>;
+
+extern VertexTableType VertexTable;
+extern FaceTableType FaceTable;
+extern VertexSelectionType VertexSelection;
+extern FaceSelectionType FaceSelection;
+
+// The scene's current MeshHolder (entry 0 of the mesh-holder table). Assumes the
+// retained-mode scene was built.
+MeshHolder& sceneMeshHolder();
+
+// Creates a vertex in the next VertexTable slot and attaches it to the scene's
+// MeshHolder. Returns 1, or 0 without any change when the table is full.
+int appendVertex(double x, double y, double z);
+// Sets displayState 1 on every selected vertex, then empties VertexSelection.
+void clearVertexSelection();
+// Removes `index` from VertexSelection (later entries keep their order) and shows it as
+// normal, or appends it and shows it as selected. Assumes a live vertex index.
+void toggleVertexSelection(int index);
+void clearFaceSelection();
+// Appends `index` to FaceSelection unless it is listed. Assumes a live face index.
+void selectFace(int index);
+// hidden = 1 on every selected vertex; the selection stays.
+void hideSelectedVertices();
+// hidden = 0 on every vertex.
+void showAllVertices();
+
+// Makes VertexSelection exactly `indices`, without touching any displayState: the grid
+// builds its faces this way. Assumes live, distinct indices.
+void setVertexSelectionList(std::span<const int> indices);

@@ -1,0 +1,222 @@
+// Commands of the scene model, its editing operations and the scene file.
+#include "kvl.h"
+
+#include "retained/holders.h"
+#include "scene/editing.h"
+#include "scene/model.h"
+#include "scene/scene_file.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace kvl {
+
+namespace {
+
+const Command& commandNamed(std::string_view name);
+
+// A command without arguments that runs `operation`.
+template <auto operation>
+Outcome plain(std::string_view name, Words arguments) {
+    if (!arguments.empty())
+        return wrongArguments(commandNamed(name));
+    operation();
+    return ok();
+}
+
+// Reads exactly three numbers, or gives the usage error of `name`.
+template <class Number, class Parse>
+Outcome threeNumbers(std::string_view name, Words arguments, Parse parse,
+                     std::array<Number, 3>& values) {
+    if (arguments.size() != 3)
+        return wrongArguments(commandNamed(name));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto value = parse(arguments[i]);
+        if (!value)
+            return wrongArguments(commandNamed(name));
+        values[i] = *value;
+    }
+    return ok();
+}
+
+Outcome threeDoubles(std::string_view name, Words arguments, std::array<double, 3>& values) {
+    return threeNumbers<double>(name, arguments, parseDouble, values);
+}
+
+// Reads one table index below `count`, or gives the usage error.
+Outcome oneIndex(std::string_view name, std::string_view what, Words arguments, int count,
+                 int& index) {
+    if (arguments.size() != 1)
+        return wrongArguments(commandNamed(name));
+    const auto value = parseInt(arguments[0]);
+    if (!value)
+        return wrongArguments(commandNamed(name));
+    if (*value < 0 || *value >= count)
+        return indexOutside(what, *value, count);
+    index = *value;
+    return ok();
+}
+
+#define KVL_PLAIN(operation)                                                                       \
+    Command {                                                                                      \
+#operation, "", [](Words arguments) { return plain<operation>(#operation, arguments); }    \
+    }
+
+Outcome runAppendVertex(Words arguments) {
+    std::array<double, 3> v{};
+    Outcome outcome = threeDoubles("appendVertex", arguments, v);
+    if (outcome.status == Status::ok)
+        appendVertex(v[0], v[1], v[2]);
+    return outcome;
+}
+
+Outcome runMoveSelection(Words arguments) {
+    std::array<double, 3> v{};
+    Outcome outcome = threeDoubles("moveSelection", arguments, v);
+    if (outcome.status == Status::ok)
+        moveSelection(v[0], v[1], v[2]);
+    return outcome;
+}
+
+Outcome runCopySelection(Words arguments) {
+    std::array<double, 3> v{};
+    Outcome outcome = threeDoubles("copySelection", arguments, v);
+    if (outcome.status == Status::ok)
+        copySelection(v[0], v[1], v[2]);
+    return outcome;
+}
+
+Outcome runSetSelectedFacesColour(Words arguments) {
+    std::array<int, 3> v{};
+    Outcome outcome = threeNumbers<int>("setSelectedFacesColour", arguments, parseInt, v);
+    if (outcome.status == Status::ok)
+        setSelectedFacesColour(v[0], v[1], v[2]);
+    return outcome;
+}
+
+Outcome runToggleVertexSelection(Words arguments) {
+    int index = 0;
+    Outcome outcome =
+        oneIndex("toggleVertexSelection", "vertex", arguments, VertexTable.count, index);
+    if (outcome.status == Status::ok)
+        toggleVertexSelection(index);
+    return outcome;
+}
+
+Outcome runSelectFace(Words arguments) {
+    int index = 0;
+    Outcome outcome = oneIndex("selectFace", "face", arguments, FaceTable.count, index);
+    if (outcome.status == Status::ok)
+        selectFace(index);
+    return outcome;
+}
+
+Outcome runSave(Words arguments) {
+    if (arguments.size() != 1)
+        return wrongArguments(commandNamed("save"));
+    const std::string path(arguments[0]);
+    if (writeSceneFile(path.c_str()) != 1)
+        return failed(SaveErrorText);
+    return ok();
+}
+
+Outcome runLoad(Words arguments) {
+    if (arguments.size() != 1)
+        return wrongArguments(commandNamed("load"));
+    const std::string path(arguments[0]);
+    if (readSceneFile(path.c_str()) != 1)
+        return failed(LoadErrorText);
+    return ok();
+}
+
+Outcome runPrint(Words arguments) {
+    if (!arguments.empty())
+        return wrongArguments(commandNamed("print"));
+    printScene();
+    return ok();
+}
+
+const std::array commands{
+    KVL_PLAIN(newScene),
+    KVL_PLAIN(generateGrid),
+    Command{"appendVertex", "X Y Z", runAppendVertex},
+    Command{"toggleVertexSelection", "I", runToggleVertexSelection},
+    KVL_PLAIN(clearVertexSelection),
+    Command{"selectFace", "I", runSelectFace},
+    KVL_PLAIN(clearFaceSelection),
+    KVL_PLAIN(hideSelectedVertices),
+    KVL_PLAIN(showAllVertices),
+    KVL_PLAIN(createFaceFromSelection),
+    Command{"moveSelection", "DX DY DZ", runMoveSelection},
+    Command{"copySelection", "DX DY DZ", runCopySelection},
+    KVL_PLAIN(deleteSelectedFaces),
+    KVL_PLAIN(flipSelectedFaces),
+    KVL_PLAIN(invertSelection),
+    Command{"setSelectedFacesColour", "R G B", runSetSelectedFacesColour},
+    Command{"save", "PATH", runSave},
+    Command{"load", "PATH", runLoad},
+    Command{"print", "", runPrint},
+};
+
+const Command& commandNamed(std::string_view name) {
+    for (const Command& command : commands)
+        if (command.name == name)
+            return command;
+    return commands.front();
+}
+
+void printLine(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+} // namespace
+
+std::span<const Command> sceneCommands() {
+    return commands;
+}
+
+Status loadFile(const char* name) {
+    if (readSceneFile(name) == 1)
+        return Status::ok;
+    std::fprintf(stderr, "%s\n", LoadErrorText);
+    return Status::failed;
+}
+
+void printScene() {
+    std::string line;
+    printLine("vertices " + std::to_string(VertexTable.count));
+    for (int i = 0; i < VertexTable.count; ++i) {
+        const Vertex& v = VertexTable[i];
+        printLine("vertex " + std::to_string(i) + ' ' + formatGeneral(v.x, 9) + ' ' +
+                  formatGeneral(v.y, 9) + ' ' + formatGeneral(v.z, 9) + " hidden " +
+                  std::to_string(v.hidden) + " state " + std::to_string(v.displayState));
+    }
+    printLine("faces " + std::to_string(FaceTable.count));
+    rm::IDirect3DRMMeshBuilder* builder =
+        meshHolderTable[0] ? meshHolderTable[0]->meshBuilder : nullptr;
+    for (int i = 0; i < FaceTable.count; ++i) {
+        const Face& f = FaceTable[i];
+        rm::D3DVECTOR normal{};
+        // The normal comes from the mesh builder once the engine's mesh builders are in.
+        static_cast<void>(builder);
+        line = "face " + std::to_string(i) + " colour " + formatGeneral(f.red, 17) + ' ' +
+               formatGeneral(f.green, 17) + ' ' + formatGeneral(f.blue, 17) + " normal " +
+               formatFixed(normal.x, 6) + ' ' + formatFixed(normal.y, 6) + ' ' +
+               formatFixed(normal.z, 6) + " corners " + std::to_string(f.vertexCount);
+        for (int c = 0; c < f.vertexCount; ++c)
+            line += ' ' + std::to_string(f.meshVertexIndex[static_cast<std::size_t>(c)]);
+        printLine(line);
+    }
+    line = "vertexSelection " + std::to_string(VertexSelection.count);
+    for (int k = 0; k < VertexSelection.count; ++k)
+        line += ' ' + std::to_string(VertexSelection[k]);
+    printLine(line);
+    line = "faceSelection " + std::to_string(FaceSelection.count);
+    for (int k = 0; k < FaceSelection.count; ++k)
+        line += ' ' + std::to_string(FaceSelection[k]);
+    printLine(line);
+}
+
+} // namespace kvl

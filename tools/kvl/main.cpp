@@ -1,0 +1,123 @@
+// kvl: the program's model and operations from the command line, without windows.
+#include "kvl.h"
+
+#include "app/version.h"
+#include "retained/holders.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+using kvl::Command;
+using kvl::Status;
+
+constexpr const char* HelpText = R"(Usage:
+  kvl info FILE       read FILE as the editor reads a chosen file, then print the scene
+  kvl run [SCRIPT]    run the commands of SCRIPT, or of standard input when SCRIPT is
+                      absent or "-"
+  kvl --help          show this text
+  kvl --version       show the version
+
+Exit status: 0 when all went well; 1 when a command failed (a refused load, a failed
+save: the error text goes to standard error and the run goes on with the next line);
+2 for a usage or script error (an unknown command, wrong arguments, an index outside its
+table): "kvl: line N: REASON" on standard error, and nothing after that line runs.
+
+Scripts: one command per line, words separated by blanks; empty lines and lines
+beginning with "#" are skipped. Numbers are read and written with "." as the decimal
+point, whatever the locale.
+
+Commands:
+)";
+
+const Command* findCommand(std::string_view name) {
+    for (const auto& area : {kvl::sceneCommands(), kvl::viewCommands(), kvl::renderCommands()})
+        for (const Command& command : area)
+            if (command.name == name)
+                return &command;
+    return nullptr;
+}
+
+void printHelp() {
+    std::fputs(HelpText, stdout);
+    for (const auto& area : {kvl::sceneCommands(), kvl::viewCommands(), kvl::renderCommands()})
+        for (const Command& command : area) {
+            std::string line = "  ";
+            line += command.name;
+            if (!command.usage.empty()) {
+                line += ' ';
+                line += command.usage;
+            }
+            std::puts(line.c_str());
+        }
+}
+
+Status runScript(std::istream& in) {
+    Status status = Status::ok;
+    std::string line;
+    for (long lineNumber = 1; std::getline(in, line); ++lineNumber) {
+        const auto words = kvl::splitWords(line);
+        if (words.empty() || words.front().starts_with('#'))
+            continue;
+        const Command* command = findCommand(words.front());
+        kvl::Outcome outcome;
+        if (command == nullptr)
+            outcome = kvl::usageError("unknown command " + std::string(words.front()));
+        else
+            outcome = command->run(kvl::Words(words).subspan(1));
+        std::fflush(stdout);
+        if (outcome.status == Status::usage) {
+            std::fprintf(stderr, "kvl: line %ld: %s\n", lineNumber, outcome.message.c_str());
+            return Status::usage;
+        }
+        if (outcome.status == Status::failed && !outcome.message.empty())
+            std::fprintf(stderr, "%s\n", outcome.message.c_str());
+        status = kvl::worse(status, outcome.status);
+    }
+    return status;
+}
+
+int usage() {
+    std::fputs("kvl: usage: kvl info FILE | kvl run [SCRIPT] | kvl --help | kvl --version\n",
+               stderr);
+    return static_cast<int>(Status::usage);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return usage();
+    const std::string_view action = argv[1];
+    if (action == "--help" && argc == 2) {
+        printHelp();
+        return 0;
+    }
+    if (action == "--version" && argc == 2) {
+        std::printf("kvl %s %s\n", kavrel::ProgramName, kavrel::ProgramVersion);
+        return 0;
+    }
+    buildRetainedScene();
+    if (action == "info" && argc == 3) {
+        const Status status = kvl::loadFile(argv[2]);
+        if (status == Status::ok)
+            kvl::printScene();
+        return static_cast<int>(status);
+    }
+    if (action == "run" && argc <= 3) {
+        if (argc == 2 || std::strcmp(argv[2], "-") == 0)
+            return static_cast<int>(runScript(std::cin));
+        std::ifstream script(argv[2]);
+        if (!script) {
+            std::fprintf(stderr, "kvl: cannot read %s\n", argv[2]);
+            return static_cast<int>(Status::usage);
+        }
+        return static_cast<int>(runScript(script));
+    }
+    return usage();
+}
