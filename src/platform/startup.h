@@ -1,0 +1,27 @@
+// Start of the platform: the Qt application object, the French translations of Qt's own
+// texts (buttons of the standard dialogs and message boxes), and the process instance.
+#pragma once
+
+#include "platform/types.h"
+
+namespace platform {
+
+// The program's entry point as the start-up code writes it: (instance, previous instance,
+// command line, show command), returning the exit code.
+using EntryPoint = int (*)(HINSTANCE, HINSTANCE, char*, int);
+
+// Creates the QApplication from argc and argv, loads the French translations, then runs
+// `entry` with processInstance(), no previous instance, an empty command line and
+// SW_SHOWNORMAL, and returns its result. The QApplication lives until `entry` returns.
+int runProgram(int& argc, char** argv, EntryPoint entry);
+
+// Loads Qt's French translations (qtbase_fr from Qt's translation folder, as Debian's
+// qt6-translations-l10n installs it) into the running QApplication, once. Returns false
+// when they cannot be found; Qt's texts then stay in English. runProgram calls it; a test
+// program that made its own QApplication calls it itself.
+bool loadFrenchTranslations();
+
+// The handle of the program's one module: the instance that holds its resources.
+HINSTANCE processInstance();
+
+} // namespace platform

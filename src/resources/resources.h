@@ -1,0 +1,8 @@
+// The program's resources: the menus "MENU1" and "SUBMENU1", the eleven cursors, the icon
+// "ICON1" and the dialog templates, all drawn or written for this program.
+#pragma once
+
+// Registers every resource with the platform (platform/resources.h), so that the Load*
+// calls find them by name. Start-up calls it once before anything is loaded; tests that
+// open real windows call it too. Calling it again does no harm.
+void registerResources();
