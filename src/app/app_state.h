@@ -1,0 +1,20 @@
+// Start-up and main-loop state: the desktop depth, the ruler colour packed for it, the two
+// display options of the orthographic views, the spin flag and the quit flag. Plain ints
+// used as flags, one program-wide instance each.
+#pragma once
+
+#include <cstdint>
+
+// Bits per pixel of the desktop, 16 or 24 once start-up has read it (16 before).
+extern int desktopBitsPerPixel;
+// (100, 100, 100) packed for desktopBitsPerPixel: centre axes, ticks and mouse axes.
+// Start-up packs it after reading the depth; whoever changes the depth packs it again.
+extern std::uint32_t RulerColour;
+// "Regles": centre axes and ticks in the orthographic views (1 at start).
+extern int showRulers;
+// "Axe de la souris": mouse axes in the view under the mouse (0 at start).
+extern int showMouseAxes;
+// The perspective view turns once per message while set.
+extern int spinning;
+// Set by the frame's close handling; the main loop ends after that iteration.
+extern int quitRequested;

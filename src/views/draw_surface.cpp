@@ -1,0 +1,364 @@
+#include "views/draw_surface.h"
+
+#include "app/app_window.h"
+#include "app/application.h"
+#include "platform/window.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+namespace {
+
+using platform::DDBLT_COLORFILL;
+using platform::DDBLT_WAIT;
+using platform::DDBLTFX;
+using platform::DDSURFACEDESC;
+
+constexpr int FixedShift = 10;
+constexpr std::int64_t FixedOne = std::int64_t{1} << FixedShift;
+
+template <int Bytes>
+void storePixel(std::uint8_t* at, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+    if constexpr (Bytes == 3)
+        at[2] = static_cast<std::uint8_t>(value >> 16);
+}
+
+std::int64_t floorDivide(std::int64_t a, std::int64_t b) { // b > 0
+    const std::int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+std::int64_t ceilDivide(std::int64_t a, std::int64_t b) { // b > 0
+    const std::int64_t q = a / b;
+    return (a % b != 0 && a > 0) ? q + 1 : q;
+}
+
+// Narrows [first, last] to the steps k for which 0 <= start + k * step <= limit.
+void keepStepsWithin(std::int64_t start, std::int64_t step, std::int64_t limit,
+                     std::int64_t& first, std::int64_t& last) {
+    if (step == 0) {
+        if (start < 0 || start > limit)
+            last = first - 1;
+    } else if (step > 0) {
+        first = std::max(first, ceilDivide(-start, step));
+        last = std::min(last, floorDivide(limit - start, step));
+    } else {
+        first = std::max(first, ceilDivide(start - limit, -step));
+        last = std::min(last, floorDivide(start, -step));
+    }
+}
+
+// Holds the back buffer locked for one primitive called outside the caller's lock.
+class OwnLock {
+public:
+    explicit OwnLock(DrawSurface& surface) : target(surface) {
+        if (!surface.backLocked)
+            taken = surface.lockBack() == 1;
+    }
+    ~OwnLock() {
+        if (taken)
+            target.unlockBack();
+    }
+    OwnLock(const OwnLock&) = delete;
+    OwnLock& operator=(const OwnLock&) = delete;
+    bool held() const { return target.backLocked != 0; }
+
+private:
+    DrawSurface& target;
+    bool taken = false;
+};
+
+} // namespace
+
+DrawSurface::~DrawSurface() { releaseAll(); }
+
+int DrawSurface::createForWindow(AppWindow* appWindow) {
+    assert(appWindow != nullptr);
+    window = appWindow;
+    if (platform::FAILED(platform::DirectDrawCreate(nullptr, &directDraw, nullptr)))
+        return 0;
+    if (platform::FAILED(directDraw->SetCooperativeLevel(window->hwnd, platform::DDSCL_NORMAL)))
+        return 0;
+    surfaceRect = {0, 0, window->width, window->height};
+
+    // A window that was never created has no place on screen; its rectangle stays as is.
+    if (window->hwnd != nullptr) {
+        platform::RECT client{};
+        platform::GetClientRect(window->hwnd, &client);
+        platform::POINT topLeft{client.left, client.top};
+        platform::POINT bottomRight{client.right, client.bottom};
+        platform::ClientToScreen(window->hwnd, &topLeft);
+        platform::ClientToScreen(window->hwnd, &bottomRight);
+        window->screenClientRect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    }
+
+    DDSURFACEDESC front{};
+    front.dwSize = sizeof(DDSURFACEDESC);
+    front.dwFlags = platform::DDSD_CAPS;
+    front.ddsCaps.dwCaps = platform::DDSCAPS_PRIMARYSURFACE;
+    if (platform::FAILED(directDraw->CreateSurface(&front, &frontSurface, nullptr)))
+        return 0;
+
+    DDSURFACEDESC back{};
+    back.dwSize = sizeof(DDSURFACEDESC);
+    back.dwFlags = platform::DDSD_CAPS | platform::DDSD_HEIGHT | platform::DDSD_WIDTH;
+    back.dwHeight = static_cast<platform::DWORD>(window->height);
+    back.dwWidth = static_cast<platform::DWORD>(window->width);
+    back.ddsCaps.dwCaps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_3DDEVICE |
+                          platform::DDSCAPS_VIDEOMEMORY;
+    if (platform::FAILED(directDraw->CreateSurface(&back, &backSurface, nullptr))) {
+        back = {};
+        back.dwSize = sizeof(DDSURFACEDESC);
+        back.dwFlags = platform::DDSD_CAPS | platform::DDSD_HEIGHT | platform::DDSD_WIDTH;
+        back.dwHeight = static_cast<platform::DWORD>(window->height);
+        back.dwWidth = static_cast<platform::DWORD>(window->width);
+        back.ddsCaps.dwCaps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_3DDEVICE |
+                              platform::DDSCAPS_SYSTEMMEMORY;
+        if (platform::FAILED(directDraw->CreateSurface(&back, &backSurface, nullptr)))
+            return 0;
+    }
+
+    if (platform::FAILED(directDraw->CreateClipper(0, &clipper, nullptr)))
+        return 0;
+    if (platform::FAILED(clipper->SetHWnd(0, window->hwnd)))
+        return 0;
+    if (platform::FAILED(frontSurface->SetClipper(clipper)))
+        return 0;
+    return 1;
+}
+
+void DrawSurface::releaseAll() {
+    if (directDraw == nullptr)
+        return;
+    if (backSurface != nullptr) {
+        backSurface->Release();
+        backSurface = nullptr;
+    }
+    if (frontSurface != nullptr) {
+        frontSurface->Release();
+        frontSurface = nullptr;
+    }
+    if (clipper != nullptr) {
+        clipper->Release();
+        clipper = nullptr;
+    }
+    directDraw->Release();
+    directDraw = nullptr;
+    // The pointer into the released buffer must never be written through again.
+    backLocked = 0;
+    pixels = nullptr;
+}
+
+int DrawSurface::lockBack() {
+    if (backSurface == nullptr)
+        return 0;
+    lockDescription = {};
+    lockDescription.dwSize = sizeof(DDSURFACEDESC);
+    if (platform::FAILED(
+            backSurface->Lock(nullptr, &lockDescription, platform::DDLOCK_WAIT, nullptr)))
+        return 0;
+    pixels = static_cast<std::uint8_t*>(lockDescription.lpSurface);
+    pitch = lockDescription.lPitch;
+    backLocked = 1;
+    return 1;
+}
+
+int DrawSurface::unlockBack() {
+    if (backSurface != nullptr)
+        backSurface->Unlock(lockDescription.lpSurface);
+    backLocked = 0;
+    return 1;
+}
+
+int DrawSurface::fillBack(std::uint32_t value) {
+    if (backSurface == nullptr)
+        return 0;
+    DDBLTFX fx{};
+    fx.dwSize = sizeof(DDBLTFX);
+    fx.dwFillColor = value;
+    return platform::SUCCEEDED(
+               backSurface->Blt(&surfaceRect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx))
+               ? 1
+               : 0;
+}
+
+int DrawSurface::present() {
+    if (frontSurface == nullptr || backSurface == nullptr || window == nullptr)
+        return 0;
+    return platform::SUCCEEDED(frontSurface->Blt(&window->screenClientRect, backSurface,
+                                                 &surfaceRect, DDBLT_WAIT, nullptr))
+               ? 1
+               : 0;
+}
+
+int DrawSurface::depth() const {
+    return window != nullptr && window->application != nullptr ? window->application->bitsPerPixel
+                                                                : 0;
+}
+
+void DrawSurface::putPixel(std::int32_t x, std::int32_t y, std::uint32_t value) {
+    const int bits = depth();
+    if (x < 0 || x >= width() || y < 0 || y >= height() || (bits != 16 && bits != 24))
+        return;
+    OwnLock lock(*this);
+    if (!lock.held())
+        return;
+    std::uint8_t* at = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+    if (bits == 16)
+        storePixel<2>(at + static_cast<std::ptrdiff_t>(x) * 2, value);
+    else
+        storePixel<3>(at + static_cast<std::ptrdiff_t>(x) * 3, value);
+}
+
+template <int Bytes>
+void DrawSurface::writeSpan(std::int32_t x1, std::int32_t x2, std::int32_t y,
+                            std::uint32_t value) {
+    std::uint8_t* at = pixels + static_cast<std::ptrdiff_t>(y) * pitch +
+                       static_cast<std::ptrdiff_t>(x1) * Bytes;
+    for (std::int32_t x = x1; x <= x2; ++x, at += Bytes)
+        storePixel<Bytes>(at, value);
+}
+
+template <int Bytes>
+void DrawSurface::writeColumn(std::int32_t x, std::int32_t y1, std::int32_t y2,
+                              std::uint32_t value) {
+    std::uint8_t* at = pixels + static_cast<std::ptrdiff_t>(y1) * pitch +
+                       static_cast<std::ptrdiff_t>(x) * Bytes;
+    for (std::int32_t y = y1; y <= y2; ++y, at += pitch)
+        storePixel<Bytes>(at, value);
+}
+
+template <int Bytes>
+void DrawSurface::writeSteps(std::int64_t px, std::int64_t py, std::int64_t sx,
+                             std::int64_t sy, std::int64_t first, std::int64_t last,
+                             std::uint32_t value) {
+    px += first * sx;
+    py += first * sy;
+    for (std::int64_t k = first; k <= last; ++k, px += sx, py += sy) {
+        // Both positions are non-negative here, so the shift is the floor of the division.
+        storePixel<Bytes>(pixels + (py >> FixedShift) * pitch + (px >> FixedShift) * Bytes,
+                          value);
+    }
+}
+
+void DrawSurface::horizontalSpan(std::int32_t x1, std::int32_t y, std::int32_t x2,
+                                 std::uint32_t value) {
+    if (x1 > x2)
+        std::swap(x1, x2);
+    const int bits = depth();
+    if (y < 0 || y >= height() || x2 < 0 || x1 >= width() || (bits != 16 && bits != 24))
+        return;
+    OwnLock lock(*this);
+    if (!lock.held())
+        return;
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, width() - 1);
+    if (bits == 16)
+        writeSpan<2>(x1, x2, y, value);
+    else
+        writeSpan<3>(x1, x2, y, value);
+}
+
+void DrawSurface::verticalSpan(std::int32_t x, std::int32_t y1, std::int32_t y2,
+                               std::uint32_t value) {
+    if (y1 > y2)
+        std::swap(y1, y2);
+    const int bits = depth();
+    if (x < 0 || x >= width() || y2 < 0 || y1 >= height() || (bits != 16 && bits != 24))
+        return;
+    OwnLock lock(*this);
+    if (!lock.held())
+        return;
+    y1 = std::max(y1, 0);
+    y2 = std::min(y2, height() - 1);
+    if (bits == 16)
+        writeColumn<2>(x, y1, y2, value);
+    else
+        writeColumn<3>(x, y1, y2, value);
+}
+
+void DrawSurface::steppedLine(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                              std::int32_t y2, std::uint32_t value) {
+    const int bits = depth();
+    if (bits != 16 && bits != 24)
+        return;
+    // 64-bit arithmetic: the differences of 32-bit ends and their fixed-point forms need it.
+    const std::int64_t dx = std::int64_t{x2} - x1;
+    const std::int64_t dy = std::int64_t{y2} - y1;
+    const std::int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+    if (n == 0)
+        return;
+    const std::int64_t sx = dx * FixedOne / n;
+    const std::int64_t sy = dy * FixedOne / n;
+    const std::int64_t px = std::int64_t{x1} * FixedOne;
+    const std::int64_t py = std::int64_t{y1} * FixedOne;
+    std::int64_t first = 0;
+    std::int64_t last = n - 1;
+    const std::int32_t w = width();
+    const std::int32_t h = height();
+    // Every step lies between the two ends, so a line with both ends inside needs no
+    // clipping; otherwise only the steps that land inside are visited.
+    const bool inside = x1 >= 0 && x1 < w && x2 >= 0 && x2 < w && y1 >= 0 && y1 < h && y2 >= 0 &&
+                        y2 < h;
+    if (!inside) {
+        keepStepsWithin(px, sx, std::int64_t{w} * FixedOne - 1, first, last);
+        keepStepsWithin(py, sy, std::int64_t{h} * FixedOne - 1, first, last);
+        if (first > last)
+            return;
+    }
+    OwnLock lock(*this);
+    if (!lock.held())
+        return;
+    if (bits == 16)
+        writeSteps<2>(px, py, sx, sy, first, last, value);
+    else
+        writeSteps<3>(px, py, sx, sy, first, last, value);
+}
+
+int DrawSurface::drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                          std::uint32_t value) {
+    if (x1 == x2)
+        verticalSpan(x1, y1, y2, value);
+    else if (y1 == y2)
+        horizontalSpan(x1, y1, x2, value);
+    else
+        steppedLine(x1, y1, x2, y2, value);
+    return 1;
+}
+
+std::uint32_t DrawSurface::pixelValue(std::int32_t x, std::int32_t y) const {
+    if (backSurface == nullptr || x < 0 || y < 0 || x >= backSurface->width() ||
+        y >= backSurface->height())
+        return 0;
+    const int bytes = backSurface->bitsPerPixel() / 8;
+    const std::uint8_t* at = backSurface->bits() +
+                             static_cast<std::ptrdiff_t>(y) * backSurface->pitch() +
+                             static_cast<std::ptrdiff_t>(x) * bytes;
+    std::uint32_t value = at[0] | static_cast<std::uint32_t>(at[1]) << 8;
+    if (bytes == 3)
+        value |= static_cast<std::uint32_t>(at[2]) << 16;
+    return value;
+}
+
+std::uint32_t packColour(std::uint8_t r, std::uint8_t g, std::uint8_t b, int depth) {
+    assert(depth == 16 || depth == 24);
+    if (depth == 16)
+        return static_cast<std::uint32_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
+}
+
+RgbColour unpackColour(std::uint32_t value, int depth) {
+    if (depth == 16) {
+        const auto r5 = static_cast<std::uint8_t>(value >> 11 & 0x1F);
+        const auto g6 = static_cast<std::uint8_t>(value >> 5 & 0x3F);
+        const auto b5 = static_cast<std::uint8_t>(value & 0x1F);
+        return {static_cast<std::uint8_t>(r5 << 3 | r5 >> 2),
+                static_cast<std::uint8_t>(g6 << 2 | g6 >> 4),
+                static_cast<std::uint8_t>(b5 << 3 | b5 >> 2)};
+    }
+    return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value)};
+}

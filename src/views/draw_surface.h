@@ -1,0 +1,111 @@
+// A view's drawing surfaces: its own drawing object, the primary surface clipped to the
+// view's window and an off-screen back buffer as large as the window's client area, with
+// the pixel and line primitives the orthographic views draw with.
+//
+// Pixel (x, y) of the back buffer begins at pixels + y * pitch + x * (depth / 8), the
+// depth being the window's application record's bitsPerPixel (the back buffer takes the
+// display's layout, which start-up has made sure is that depth):
+//   16 bits: a little-endian word, red in bits 11-15, green 5-10, blue 0-4;
+//   24 bits: three bytes blue, green, red (as a value red 16-23, green 8-15, blue 0-7).
+// A pixel value is a 32-bit unsigned integer in one of these layouts; only its low 16 or
+// 24 bits are written. Pixels outside surfaceRect, and pixels at any other depth, are
+// never written.
+#pragma once
+
+#include "platform/ddraw.h"
+
+#include <cstdint>
+
+class AppWindow;
+
+class DrawSurface {
+public:
+    DrawSurface() = default;
+    // Releases what the surface still holds.
+    ~DrawSurface();
+    DrawSurface(const DrawSurface&) = delete;
+    DrawSurface& operator=(const DrawSurface&) = delete;
+
+    // Makes the drawing object, the primary surface, the back buffer (in video memory,
+    // else in system memory) of the window's client size and the clipper bound to the
+    // window, and refreshes the window's screenClientRect. Returns 1, or 0 at the first
+    // step that fails; what was made before stays here until releaseAll. A window whose
+    // hwnd is null (prepared, never created) gives a surface that is never shown: its
+    // present succeeds and copies nothing.
+    int createForWindow(AppWindow* window);
+    // Releases the back buffer, the primary surface, the clipper and the drawing object,
+    // each only if held. Nothing happens without a drawing object.
+    void releaseAll();
+
+    // Locks the whole back buffer: 1 with pixels and pitch set and backLocked 1; 0 when
+    // it cannot be locked (pixels and pitch then keep their old values).
+    int lockBack();
+    // Unlocks the back buffer and clears backLocked; returns 1 whatever the platform says.
+    int unlockBack();
+    // Fills the whole back buffer with `value` (must not be locked): 1, or 0 on failure.
+    int fillBack(std::uint32_t value);
+    // Copies the whole back buffer onto the window's client area at its current
+    // screenClientRect: 1, or 0 on failure (the next redraw tries again).
+    int present();
+
+    // Sets one pixel if it lies inside the surface. Outside a lock it takes its own lock
+    // around the write (and writes nothing if that fails); inside one it leaves it held.
+    void putPixel(std::int32_t x, std::int32_t y, std::uint32_t value);
+    // Row y from x1 to x2 inclusive, in either order.
+    void horizontalSpan(std::int32_t x1, std::int32_t y, std::int32_t x2, std::uint32_t value);
+    // Column x from y1 to y2 inclusive, in either order.
+    void verticalSpan(std::int32_t x, std::int32_t y1, std::int32_t y2, std::uint32_t value);
+    // A sloped line in fixed point with 10 fractional bits: n = max(|dx|, |dy|) pixels
+    // from (x1, y1), which is drawn, towards (x2, y2), which is not.
+    void steppedLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                     std::uint32_t value);
+    // A vertical or horizontal line includes both ends, a sloped one leaves out the last.
+    // Returns 1.
+    int drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                 std::uint32_t value);
+    // Spans and lines write only their pixels inside the surface, with no cost for the
+    // parts outside, so coordinates may lie anywhere in the 32-bit range. Called outside a
+    // lock they take their own lock around the whole line, as putPixel does.
+
+    // The value of pixel (x, y) as stored in the back buffer, for pictures and checks;
+    // 0 outside the surface or without a back buffer. Needs no lock.
+    std::uint32_t pixelValue(std::int32_t x, std::int32_t y) const;
+    // Bits per pixel of the window's application record; 0 without a window.
+    int depth() const;
+    std::int32_t width() const { return surfaceRect.right - surfaceRect.left; }
+    std::int32_t height() const { return surfaceRect.bottom - surfaceRect.top; }
+
+    platform::DDSURFACEDESC lockDescription{};
+    platform::IDirectDraw* directDraw = nullptr;
+    platform::IDirectDrawSurface* frontSurface = nullptr;
+    platform::IDirectDrawSurface* backSurface = nullptr;
+    platform::IDirectDrawClipper* clipper = nullptr;
+    std::uint8_t* pixels = nullptr; // pixel (0, 0), valid while locked
+    std::int32_t backLocked = 0;
+    AppWindow* window = nullptr; // not owned
+    platform::RECT surfaceRect{};
+    std::int32_t pitch = 0;
+
+private:
+    template <int Bytes>
+    void writeSpan(std::int32_t x1, std::int32_t x2, std::int32_t y, std::uint32_t value);
+    template <int Bytes>
+    void writeColumn(std::int32_t x, std::int32_t y1, std::int32_t y2, std::uint32_t value);
+    template <int Bytes>
+    void writeSteps(std::int64_t px, std::int64_t py, std::int64_t sx, std::int64_t sy,
+                    std::int64_t first, std::int64_t last, std::uint32_t value);
+};
+
+// Red, green and blue (bytes) packed for a depth of 16 (5-6-5) or 24 bits; callers pass
+// only those two depths.
+std::uint32_t packColour(std::uint8_t r, std::uint8_t g, std::uint8_t b, int depth);
+
+// A pixel value's colour widened to 8 bits a channel: at 24 bits its three bytes, at 16
+// bits each channel repeated into its low bits (r8 = r5 << 3 | r5 >> 2 and so on).
+struct RgbColour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const RgbColour&, const RgbColour&) = default;
+};
+RgbColour unpackColour(std::uint32_t value, int depth);

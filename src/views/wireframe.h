@@ -1,0 +1,34 @@
+// The wireframe picture of an orthographic view, drawn by the program pixel by pixel into
+// the view's back buffer and presented: background, face edges, the fence rectangle,
+// rulers and mouse axes, vertex markers and selected-face outlines, each later step over
+// the earlier ones. Every picture is a full redraw from the model. Vertices may lie far
+// outside the view; only the pixels inside the surface are written.
+#pragma once
+
+#include "views/geometry.h"
+
+#include <cstdint>
+
+// Outline of the fence rectangle: (0, 0, 255), packed at every draw.
+constexpr std::uint8_t FenceRed = 0;
+constexpr std::uint8_t FenceGreen = 0;
+constexpr std::uint8_t FenceBlue = 255;
+// Outline of a selected face: this raw value, white at 16 bits, (0, 255, 255) at 24.
+constexpr std::uint32_t SelectedFaceValue = 0xFFFF;
+
+// Draws the whole picture of `view` into its ViewWindow and presents it, then clears the
+// view's needsRedraw. Assumes isOrthoView(view) and the view open (its surface made).
+void drawOrthoView(ViewId view);
+
+// The steps of drawOrthoView; each draws into the view's locked back buffer.
+// Edges of every face with no hidden corner, in its colour.
+void drawFaceEdges(ViewId view);
+// The rectangle from the fence anchor to the mouse pixel.
+void drawFenceRectangle(ViewId view);
+// Centre axes and ticks, after the mouse axes when `withMouseAxes`, in RulerColour.
+void drawRulers(ViewId view, bool withMouseAxes);
+// A plus for a normal vertex, a centre pixel and an 11-pixel square for a selected one,
+// nothing for a hidden one; in the vertex's wireColour.
+void drawVertexMarkers(ViewId view);
+// The outline of every face of FaceSelection, hidden corners or not.
+void drawSelectedFaces(ViewId view);
