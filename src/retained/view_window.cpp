@@ -2,6 +2,14 @@
 
 #include <cassert>
 
+int ViewWindow::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    // The viewport's own Clear joins here once views carry a viewport.
+    const int depth = surface.depth();
+    if (depth != 16 && depth != 24)
+        return 0;
+    return surface.fillBack(packColour(r, g, b, depth));
+}
+
 ViewWindow& viewWindow(int viewId) {
     switch (viewId) {
     case 1:

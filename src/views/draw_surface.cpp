@@ -160,6 +160,12 @@ int DrawSurface::lockBack() {
     if (platform::FAILED(
             backSurface->Lock(nullptr, &lockDescription, platform::DDLOCK_WAIT, nullptr)))
         return 0;
+    // Every write assumes the window's depth; a buffer in another layout (a display whose
+    // depth changed under the program) would be overrun, so it is refused.
+    if (static_cast<int>(lockDescription.ddpfPixelFormat.dwRGBBitCount) != depth()) {
+        backSurface->Unlock(lockDescription.lpSurface);
+        return 0;
+    }
     pixels = static_cast<std::uint8_t*>(lockDescription.lpSurface);
     pitch = lockDescription.lPitch;
     backLocked = 1;

@@ -38,7 +38,8 @@ public:
     void releaseAll();
 
     // Locks the whole back buffer: 1 with pixels and pitch set and backLocked 1; 0 when
-    // it cannot be locked (pixels and pitch then keep their old values).
+    // it cannot be locked, or when its pixels are not in the window's depth, which every
+    // write assumes (pixels and pitch then keep their old values).
     int lockBack();
     // Unlocks the back buffer and clears backLocked; returns 1 whatever the platform says.
     int unlockBack();
