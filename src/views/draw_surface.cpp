@@ -37,8 +37,8 @@ std::int64_t ceilDivide(std::int64_t a, std::int64_t b) { // b > 0
 }
 
 // Narrows [first, last] to the steps k for which 0 <= start + k * step <= limit.
-void keepStepsWithin(std::int64_t start, std::int64_t step, std::int64_t limit,
-                     std::int64_t& first, std::int64_t& last) {
+void keepStepsWithin(std::int64_t start, std::int64_t step, std::int64_t limit, std::int64_t& first,
+                     std::int64_t& last) {
     if (step == 0) {
         if (start < 0 || start > limit)
             last = first - 1;
@@ -73,7 +73,9 @@ private:
 
 } // namespace
 
-DrawSurface::~DrawSurface() { releaseAll(); }
+DrawSurface::~DrawSurface() {
+    releaseAll();
+}
 
 int DrawSurface::createForWindow(AppWindow* appWindow) {
     assert(appWindow != nullptr);
@@ -202,7 +204,7 @@ int DrawSurface::present() {
 
 int DrawSurface::depth() const {
     return window != nullptr && window->application != nullptr ? window->application->bitsPerPixel
-                                                                : 0;
+                                                               : 0;
 }
 
 void DrawSurface::putPixel(std::int32_t x, std::int32_t y, std::uint32_t value) {
@@ -220,10 +222,9 @@ void DrawSurface::putPixel(std::int32_t x, std::int32_t y, std::uint32_t value) 
 }
 
 template <int Bytes>
-void DrawSurface::writeSpan(std::int32_t x1, std::int32_t x2, std::int32_t y,
-                            std::uint32_t value) {
-    std::uint8_t* at = pixels + static_cast<std::ptrdiff_t>(y) * pitch +
-                       static_cast<std::ptrdiff_t>(x1) * Bytes;
+void DrawSurface::writeSpan(std::int32_t x1, std::int32_t x2, std::int32_t y, std::uint32_t value) {
+    std::uint8_t* at =
+        pixels + static_cast<std::ptrdiff_t>(y) * pitch + static_cast<std::ptrdiff_t>(x1) * Bytes;
     for (std::int32_t x = x1; x <= x2; ++x, at += Bytes)
         storePixel<Bytes>(at, value);
 }
@@ -231,22 +232,20 @@ void DrawSurface::writeSpan(std::int32_t x1, std::int32_t x2, std::int32_t y,
 template <int Bytes>
 void DrawSurface::writeColumn(std::int32_t x, std::int32_t y1, std::int32_t y2,
                               std::uint32_t value) {
-    std::uint8_t* at = pixels + static_cast<std::ptrdiff_t>(y1) * pitch +
-                       static_cast<std::ptrdiff_t>(x) * Bytes;
+    std::uint8_t* at =
+        pixels + static_cast<std::ptrdiff_t>(y1) * pitch + static_cast<std::ptrdiff_t>(x) * Bytes;
     for (std::int32_t y = y1; y <= y2; ++y, at += pitch)
         storePixel<Bytes>(at, value);
 }
 
 template <int Bytes>
-void DrawSurface::writeSteps(std::int64_t px, std::int64_t py, std::int64_t sx,
-                             std::int64_t sy, std::int64_t first, std::int64_t last,
-                             std::uint32_t value) {
+void DrawSurface::writeSteps(std::int64_t px, std::int64_t py, std::int64_t sx, std::int64_t sy,
+                             std::int64_t first, std::int64_t last, std::uint32_t value) {
     px += first * sx;
     py += first * sy;
     for (std::int64_t k = first; k <= last; ++k, px += sx, py += sy) {
         // Both positions are non-negative here, so the shift is the floor of the division.
-        storePixel<Bytes>(pixels + (py >> FixedShift) * pitch + (px >> FixedShift) * Bytes,
-                          value);
+        storePixel<Bytes>(pixels + (py >> FixedShift) * pitch + (px >> FixedShift) * Bytes, value);
     }
 }
 
@@ -286,8 +285,8 @@ void DrawSurface::verticalSpan(std::int32_t x, std::int32_t y1, std::int32_t y2,
         writeColumn<3>(x, y1, y2, value);
 }
 
-void DrawSurface::steppedLine(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                              std::int32_t y2, std::uint32_t value) {
+void DrawSurface::steppedLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                              std::uint32_t value) {
     const int bits = depth();
     if (bits != 16 && bits != 24)
         return;
@@ -307,8 +306,8 @@ void DrawSurface::steppedLine(std::int32_t x1, std::int32_t y1, std::int32_t x2,
     const std::int32_t h = height();
     // Every step lies between the two ends, so a line with both ends inside needs no
     // clipping; otherwise only the steps that land inside are visited.
-    const bool inside = x1 >= 0 && x1 < w && x2 >= 0 && x2 < w && y1 >= 0 && y1 < h && y2 >= 0 &&
-                        y2 < h;
+    const bool inside =
+        x1 >= 0 && x1 < w && x2 >= 0 && x2 < w && y1 >= 0 && y1 < h && y2 >= 0 && y2 < h;
     if (!inside) {
         keepStepsWithin(px, sx, std::int64_t{w} * FixedOne - 1, first, last);
         keepStepsWithin(py, sy, std::int64_t{h} * FixedOne - 1, first, last);

@@ -35,8 +35,9 @@ std::int32_t truncateToPixel(double value) {
 }
 
 double coordinate(const Vertex& vertex, int axis) {
-    return axis == 0 ? static_cast<double>(vertex.x)
-                     : axis == 1 ? static_cast<double>(vertex.y) : static_cast<double>(vertex.z);
+    return axis == 0   ? static_cast<double>(vertex.x)
+           : axis == 1 ? static_cast<double>(vertex.y)
+                       : static_cast<double>(vertex.z);
 }
 
 } // namespace

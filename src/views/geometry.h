@@ -25,7 +25,9 @@ constexpr ViewId BackView = 6;   // seen from +z: right -x, down -y
 constexpr ViewId FirstView = TopView;
 constexpr ViewId LastView = BackView;
 
-constexpr bool isOrthoView(ViewId view) { return view >= FirstView && view <= LastView; }
+constexpr bool isOrthoView(ViewId view) {
+    return view >= FirstView && view <= LastView;
+}
 
 // What openView gives every view: 250 pixels showing 20 world units.
 constexpr std::int32_t StandardViewPixelSize = 250;

@@ -18,12 +18,12 @@ enum class ToolMode : int {
     Fence = 8,
 };
 
-extern ToolMode toolMode;   // CreateVertex at start
-extern int currentCursor;   // index into CursorTable; 5 (CROSS) at start
-extern bool dragActive;     // a move drag is in progress
-extern double dragPrevH;    // world coordinate on the view's horizontal axis, previous step
-extern double dragPrevV;    // world coordinate on the view's vertical axis, previous step
-extern bool fenceActive;    // a fence is in progress
-extern int fenceAnchorX;    // view pixel where the fence started
+extern ToolMode toolMode; // CreateVertex at start
+extern int currentCursor; // index into CursorTable; 5 (CROSS) at start
+extern bool dragActive;   // a move drag is in progress
+extern double dragPrevH;  // world coordinate on the view's horizontal axis, previous step
+extern double dragPrevV;  // world coordinate on the view's vertical axis, previous step
+extern bool fenceActive;  // a fence is in progress
+extern int fenceAnchorX;  // view pixel where the fence started
 extern int fenceAnchorY;
-extern ViewId lastView;     // view whose procedure handled the latest message; 0 for none
+extern ViewId lastView; // view whose procedure handled the latest message; 0 for none

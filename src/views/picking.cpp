@@ -60,8 +60,8 @@ bool holdsPixel(const Face& face, ViewId view, int x, int y) {
         const ScreenPoint p = worldToScreen(*face.vertices[static_cast<std::size_t>(k)], view);
         polygon[static_cast<std::size_t>(k)] = {p.x, p.y};
     }
-    platform::HRGN region = platform::CreatePolygonRgn(polygon.data(), face.vertexCount,
-                                                       platform::WINDING);
+    platform::HRGN region =
+        platform::CreatePolygonRgn(polygon.data(), face.vertexCount, platform::WINDING);
     const bool inside = platform::PtInRegion(region, x, y) != 0;
     platform::DeleteObject(region);
     return inside;

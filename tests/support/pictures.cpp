@@ -51,8 +51,8 @@ QImage surfacePicture(const DrawSurface& surface) {
     QImage stored(goldenPath(name));
     if (stored.isNull()) {
         const QString path = writeActual(actual, name);
-        return ::testing::AssertionFailure() << "no stored picture " << name << "; actual in "
-                                             << path.toStdString();
+        return ::testing::AssertionFailure()
+               << "no stored picture " << name << "; actual in " << path.toStdString();
     }
     stored = stored.convertToFormat(QImage::Format_RGB888);
     const QImage got = actual.convertToFormat(QImage::Format_RGB888);
@@ -77,10 +77,10 @@ QImage surfacePicture(const DrawSurface& surface) {
         return ::testing::AssertionSuccess();
     const QString path = writeActual(got, name);
     return ::testing::AssertionFailure()
-           << name << ": " << differing << " pixels differ, first at (" << firstX << ", "
-           << firstY << "): 0x" << std::hex << (got.pixel(firstX, firstY) & 0xFFFFFF)
-           << " instead of 0x" << (stored.pixel(firstX, firstY) & 0xFFFFFF) << std::dec
-           << "; actual in " << path.toStdString();
+           << name << ": " << differing << " pixels differ, first at (" << firstX << ", " << firstY
+           << "): 0x" << std::hex << (got.pixel(firstX, firstY) & 0xFFFFFF) << " instead of 0x"
+           << (stored.pixel(firstX, firstY) & 0xFFFFFF) << std::dec << "; actual in "
+           << path.toStdString();
 }
 
 } // namespace testing_support

@@ -12,9 +12,8 @@ using platform::POINT;
 namespace {
 
 bool holds(const std::vector<POINT>& polygon, int x, int y) {
-    platform::HRGN region =
-        platform::CreatePolygonRgn(polygon.data(), static_cast<int>(polygon.size()),
-                                   platform::WINDING);
+    platform::HRGN region = platform::CreatePolygonRgn(
+        polygon.data(), static_cast<int>(polygon.size()), platform::WINDING);
     EXPECT_NE(region, nullptr);
     const bool inside = platform::PtInRegion(region, x, y) != 0;
     EXPECT_EQ(platform::DeleteObject(region), platform::TRUE);
@@ -50,12 +49,12 @@ TEST(Region, HoldsThePixelsWhoseCentresLieInside) {
         {"concave: the notch between the arms is outside",
          {{0, 0}, {6, 0}, {6, 4}, {4, 4}, {4, 1}, {2, 1}, {2, 4}, {0, 4}},
          {"######", "##..##", "##..##", "##..##"}},
-        {"triangle: its bounding box corner is outside",
+        {"triangle: its bounding box corner is outside, centres on the slope too",
          {{0, 0}, {6, 0}, {0, 6}},
-         {"######", "#####.", "####..", "###...", "##....", "#....."}},
+         {"#####.", "####..", "###...", "##....", "#.....", "......"}},
         {"star crossing itself: the centre winds twice and stays inside",
          {{3, 0}, {5, 6}, {0, 2}, {6, 2}, {1, 6}},
-         {"......", "..##..", "######", ".####.", ".####.", "##..##"}},
+         {"......", "..#...", ".####.", "..##..", ".###..", ".#..#."}},
     };
     for (const PictureCase& c : cases) {
         const int height = static_cast<int>(c.expected.size());

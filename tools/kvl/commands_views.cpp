@@ -135,8 +135,12 @@ Outcome runPick(std::string_view name, Words arguments) {
     return ok();
 }
 
-Outcome runPickVertex(Words arguments) { return runPick<pickVertex>("pickVertex", arguments); }
-Outcome runPickFace(Words arguments) { return runPick<pickFace>("pickFace", arguments); }
+Outcome runPickVertex(Words arguments) {
+    return runPick<pickVertex>("pickVertex", arguments);
+}
+Outcome runPickFace(Words arguments) {
+    return runPick<pickFace>("pickFace", arguments);
+}
 
 Outcome runFenceSelect(Words arguments) {
     const Outcome wrong = wrongArguments(commandNamed("fenceSelect"));
@@ -199,6 +203,8 @@ const Command& commandNamed(std::string_view name) {
 
 } // namespace
 
-std::span<const Command> viewCommands() { return commands; }
+std::span<const Command> viewCommands() {
+    return commands;
+}
 
 } // namespace kvl

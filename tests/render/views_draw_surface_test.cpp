@@ -1,0 +1,261 @@
+// The drawing surface's pixels: lines, spans and single pixels at both depths, clipping
+// of lines that reach far outside, the lock rules and colour packing.
+#include "views/draw_surface.h"
+#include "views/offscreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Pixel = std::pair<int, int>;
+using Pixels = std::vector<Pixel>;
+
+class DrawSurfaceTest : public ::testing::TestWithParam<int> {
+protected:
+    static constexpr int Width = 250;
+    static constexpr int Height = 200;
+
+    void SetUp() override {
+        target.prepare(Width, Height, GetParam());
+        ASSERT_EQ(surface.createForWindow(&target.window), 1);
+    }
+
+    // The pixels that hold `value`, in row order; every other pixel must still be 0.
+    Pixels pixelsOf(std::uint32_t value) const {
+        Pixels found;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const std::uint32_t v = surface.pixelValue(x, y);
+                if (v == value)
+                    found.emplace_back(x, y);
+                else
+                    EXPECT_EQ(v, 0u) << "stray pixel at " << x << "," << y;
+            }
+        return found;
+    }
+
+    OffscreenWindow target;
+    DrawSurface surface;
+};
+
+Pixels sorted(Pixels pixels) {
+    std::sort(pixels.begin(), pixels.end(), [](const Pixel& a, const Pixel& b) {
+        return std::pair(a.second, a.first) < std::pair(b.second, b.first);
+    });
+    pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+    return pixels;
+}
+
+Pixels row(int y, int x1, int x2) {
+    Pixels p;
+    for (int x = x1; x <= x2; ++x)
+        p.emplace_back(x, y);
+    return p;
+}
+
+// The sloped line of the drawing rules, followed step by step over the whole length and
+// kept where it lands inside a width x height surface.
+Pixels referenceSteppedLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                            int width, int height) {
+    const std::int64_t dx = x2 - x1;
+    const std::int64_t dy = y2 - y1;
+    const std::int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+    const std::int64_t sx = dx * 1024 / n;
+    const std::int64_t sy = dy * 1024 / n;
+    std::int64_t px = x1 * 1024;
+    std::int64_t py = y1 * 1024;
+    Pixels p;
+    for (std::int64_t k = 0; k < n; ++k, px += sx, py += sy) {
+        const std::int64_t column = px >= 0 ? px / 1024 : -((-px + 1023) / 1024);
+        const std::int64_t line = py >= 0 ? py / 1024 : -((-py + 1023) / 1024);
+        if (column >= 0 && column < width && line >= 0 && line < height)
+            p.emplace_back(static_cast<int>(column), static_cast<int>(line));
+    }
+    return sorted(p);
+}
+
+TEST_P(DrawSurfaceTest, DrawLineSetsExactlyTheRulePixels) {
+    struct Case {
+        const char* name;
+        int x1, y1, x2, y2;
+        Pixels expected;
+    };
+    const std::vector<Case> cases = {
+        {"a point", 4, 7, 4, 7, {{4, 7}}},
+        {"shallow: the end is left out", 0, 0, 3, 1, {{0, 0}, {1, 0}, {2, 0}}},
+        {"steep", 0, 0, 2, 5, {{0, 0}, {0, 1}, {0, 2}, {1, 3}, {1, 4}}},
+        {"backwards diagonal", 5, 5, 0, 0, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
+        {"horizontal right to left: both ends", 9, 3, 2, 3, row(3, 2, 9)},
+        {"vertical: both ends", 6, 9, 6, 6, {{6, 6}, {6, 7}, {6, 8}, {6, 9}}},
+        {"horizontal from far left", -20, 5, 40, 5, row(5, 0, 40)},
+        {"horizontal across the whole row and beyond", -2000000000, 199, 2000000000, 199,
+         row(199, 0, Width - 1)},
+        {"vertical past both ends", 249, -5, 249, 1000000,
+         [] {
+             Pixels p;
+             for (int y = 0; y < Height; ++y)
+                 p.emplace_back(249, y);
+             return p;
+         }()},
+        {"row below the surface", 3, 200, 90, 200, {}},
+        {"column left of the surface", -1, 0, -1, 50, {}},
+        {"diagonal from 2^30 pixels away", -(1 << 30), -(1 << 30), 1 << 30, 1 << 30,
+         [] {
+             Pixels p;
+             for (int k = 0; k < Height; ++k)
+                 p.emplace_back(k, k);
+             return p;
+         }()},
+        {"sloped, entirely outside", -100, -50, -10, 300, {}},
+    };
+    const std::uint32_t value = GetParam() == 16 ? 0xBEEF : 0xC0FFEE;
+    for (const Case& c : cases) {
+        ASSERT_EQ(surface.fillBack(0), 1);
+        ASSERT_EQ(surface.lockBack(), 1);
+        EXPECT_EQ(surface.drawLine(c.x1, c.y1, c.x2, c.y2, value), 1);
+        surface.unlockBack();
+        EXPECT_EQ(pixelsOf(value), sorted(c.expected)) << c.name;
+    }
+}
+
+TEST_P(DrawSurfaceTest, SlopedLinesClipToTheStepsThatLandInside) {
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<int> near(-400, 650);
+    std::uniform_int_distribution<int> far(-200000, 200000);
+    for (int i = 0; i < 300; ++i) {
+        auto pick = [&] { return i % 3 == 0 ? far(random) : near(random); };
+        const int x1 = pick(), y1 = pick(), x2 = pick(), y2 = pick();
+        if (x1 == x2 || y1 == y2)
+            continue;
+        ASSERT_EQ(surface.fillBack(0), 1);
+        surface.drawLine(x1, y1, x2, y2, 1); // outside a lock: takes its own
+        EXPECT_EQ(surface.backLocked, 0);
+        EXPECT_EQ(pixelsOf(1), referenceSteppedLine(x1, y1, x2, y2, Width, Height))
+            << x1 << "," << y1 << " to " << x2 << "," << y2;
+    }
+}
+
+TEST_P(DrawSurfaceTest, PixelsAreWrittenInTheDepthsLayout) {
+    const int depth = GetParam();
+    ASSERT_EQ(surface.fillBack(0), 1);
+    surface.putPixel(7, 3, 0xFF123456);
+    surface.putPixel(Width, 0, 0x111111);
+    surface.putPixel(-1, 5, 0x111111);
+    surface.putPixel(0, Height, 0x111111);
+    ASSERT_EQ(surface.lockBack(), 1);
+    const std::uint8_t* at = surface.pixels + 3 * surface.pitch + 7 * (depth / 8);
+    if (depth == 16) {
+        EXPECT_EQ(at[0], 0x56);
+        EXPECT_EQ(at[1], 0x34);
+        EXPECT_EQ(at[2], 0x00); // the next pixel is untouched
+    } else {
+        EXPECT_EQ(at[0], 0x56);
+        EXPECT_EQ(at[1], 0x34);
+        EXPECT_EQ(at[2], 0x12);
+        EXPECT_EQ(at[3], 0x00);
+    }
+    surface.unlockBack();
+    EXPECT_EQ(pixelsOf(depth == 16 ? 0x3456u : 0x123456u), Pixels({{7, 3}}));
+}
+
+TEST_P(DrawSurfaceTest, PutPixelKeepsTheCallersLockAndTakesItsOwnOtherwise) {
+    ASSERT_EQ(surface.fillBack(0), 1);
+    surface.putPixel(1, 1, 5);
+    EXPECT_EQ(surface.backLocked, 0);
+    ASSERT_EQ(surface.lockBack(), 1);
+    surface.putPixel(2, 1, 5);
+    EXPECT_EQ(surface.backLocked, 1);
+    surface.drawLine(3, 1, 4, 1, 5);
+    EXPECT_EQ(surface.backLocked, 1);
+    EXPECT_EQ(surface.unlockBack(), 1);
+    EXPECT_EQ(pixelsOf(5), row(1, 1, 4));
+}
+
+TEST_P(DrawSurfaceTest, NothingIsWrittenWhenTheBufferCannotBeLocked) {
+    ASSERT_EQ(surface.fillBack(0), 1);
+    platform::DDSURFACEDESC elsewhere{};
+    elsewhere.dwSize = sizeof elsewhere;
+    ASSERT_EQ(surface.backSurface->Lock(nullptr, &elsewhere, platform::DDLOCK_WAIT, nullptr),
+              platform::DD_OK);
+    EXPECT_EQ(surface.lockBack(), 0);
+    EXPECT_EQ(surface.pixels, nullptr);
+    EXPECT_EQ(surface.pitch, 0);
+    surface.putPixel(1, 1, 9);
+    surface.drawLine(0, 0, 30, 7, 9);
+    EXPECT_EQ(surface.fillBack(9), 0);
+    surface.backSurface->Unlock(elsewhere.lpSurface);
+    EXPECT_TRUE(pixelsOf(9).empty());
+}
+
+TEST_P(DrawSurfaceTest, FillReleaseAndCreateAgain) {
+    ASSERT_EQ(surface.fillBack(0xFF9B9B9B), 1);
+    EXPECT_EQ(surface.pixelValue(0, 0), GetParam() == 16 ? 0x9B9Bu : 0x9B9B9Bu);
+    EXPECT_EQ(surface.pixelValue(Width - 1, Height - 1), surface.pixelValue(0, 0));
+    EXPECT_EQ(surface.present(), 1); // no window to show it in
+    surface.releaseAll();
+    EXPECT_EQ(surface.directDraw, nullptr);
+    EXPECT_EQ(surface.backSurface, nullptr);
+    EXPECT_EQ(surface.lockBack(), 0);
+    EXPECT_EQ(surface.fillBack(0), 0);
+    EXPECT_EQ(surface.present(), 0);
+    surface.putPixel(1, 1, 1);
+    surface.releaseAll(); // twice: nothing held, nothing done
+    ASSERT_EQ(surface.createForWindow(&target.window), 1);
+    EXPECT_EQ(surface.pixelValue(0, 0), 0u);
+}
+
+TEST_P(DrawSurfaceTest, ABufferInAnotherLayoutIsNeverWritten) {
+    // The window claims the other depth than the buffer was made with.
+    target.application.bitsPerPixel = GetParam() == 16 ? 24 : 16;
+    EXPECT_EQ(surface.lockBack(), 0);
+    surface.drawLine(0, 0, Width - 1, Height - 1, 7);
+    surface.horizontalSpan(0, Height - 1, Width - 1, 7);
+    target.application.bitsPerPixel = GetParam();
+    EXPECT_TRUE(pixelsOf(7).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DrawSurfaceTest, ::testing::Values(16, 24),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return "bits" + std::to_string(param.param);
+                         });
+
+TEST(PackColour, PacksForEachDepth) {
+    struct Case {
+        int r, g, b, depth;
+        std::uint32_t value;
+    };
+    const Case cases[] = {
+        {155, 155, 155, 16, 0x9CD3},
+        {155, 155, 155, 24, 0x9B9B9B},
+        {0, 0, 255, 16, 0x1F},
+        {255, 255, 255, 16, 0xFFFF},
+        {100, 100, 100, 16, 0x632C},
+        {100, 100, 100, 24, 0x646464},
+        {255, 0, 0, 16, 0xF800},
+        {0, 255, 0, 16, 0x07E0},
+        {7, 3, 7, 16, 0},
+        {0x12, 0x34, 0x56, 24, 0x123456},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(packColour(static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                             static_cast<std::uint8_t>(c.b), c.depth),
+                  c.value)
+            << c.r << "," << c.g << "," << c.b << " at " << c.depth;
+}
+
+TEST(PackColour, UnpackWidensSixteenBitChannels) {
+    EXPECT_EQ(unpackColour(0x9CD3, 16), (RgbColour{156, 154, 156}));
+    EXPECT_EQ(unpackColour(0xFFFF, 16), (RgbColour{255, 255, 255}));
+    EXPECT_EQ(unpackColour(0x001F, 16), (RgbColour{0, 0, 255}));
+    EXPECT_EQ(unpackColour(0x0821, 16), (RgbColour{8, 4, 8}));
+    EXPECT_EQ(unpackColour(0xFF123456, 24), (RgbColour{0x12, 0x34, 0x56}));
+}
+
+} // namespace

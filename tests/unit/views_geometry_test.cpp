@@ -1,0 +1,118 @@
+// View geometry: where a vertex is drawn in each view and where a mouse position lies in
+// the world.
+#include "scene/model.h"
+#include "views/geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+class ViewGeometry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (ViewId view = FirstView; view <= LastView; ++view) {
+            viewPixelSize[static_cast<std::size_t>(view)] = StandardViewPixelSize;
+            viewWorldExtent[static_cast<std::size_t>(view)] = StandardViewWorldExtent;
+        }
+    }
+
+    static ScreenPoint at(float x, float y, float z, ViewId view) {
+        Vertex vertex;
+        vertex.x = x;
+        vertex.y = y;
+        vertex.z = z;
+        return worldToScreen(vertex, view);
+    }
+};
+
+TEST_F(ViewGeometry, WorldToScreenInEveryView) {
+    struct Case {
+        ViewId view;
+        float x, y, z;
+        std::int32_t sx, sy;
+    };
+    const Case cases[] = {
+        // (1, 2, 3): each view shows two of the axes, with its own signs.
+        {TopView, 1, 2, 3, 137, 87},
+        {BottomView, 1, 2, 3, 137, 162},
+        {LeftView, 1, 2, 3, 87, 100},
+        {RightView, 1, 2, 3, 162, 100},
+        {FrontView, 1, 2, 3, 137, 100},
+        {BackView, 1, 2, 3, 112, 100},
+        // The origin is the centre pixel everywhere.
+        {TopView, 0, 0, 0, 125, 125},
+        {BackView, 0, 0, 0, 125, 125},
+        // The far corner lies one past the last pixel.
+        {TopView, 10, 0, 10, 250, 0},
+        // -0.5 truncates toward zero, to 0 rather than -1.
+        {TopView, -10.04f, 0, 0, 0, 125},
+        // A vertex made by a click in column 1 (x stored as the float of -9.92) is
+        // drawn in column 0.
+        {TopView, -9.92f, 0, 0, 0, 125},
+        {FrontView, 0, -10.04f, 0, 125, 250},
+        {LeftView, 0, 0, 11, -12, 125},
+    };
+    for (const Case& c : cases) {
+        const ScreenPoint p = at(c.x, c.y, c.z, c.view);
+        EXPECT_EQ(p.x, c.sx) << "view " << c.view << " (" << c.x << ", " << c.y << ", " << c.z
+                             << ")";
+        EXPECT_EQ(p.y, c.sy) << "view " << c.view << " (" << c.x << ", " << c.y << ", " << c.z
+                             << ")";
+    }
+}
+
+TEST_F(ViewGeometry, FarAwayVerticesStayFarAwayWithoutOverflow) {
+    const float huge = 1e30f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const ScreenPoint right = at(huge, 0, -huge, TopView);
+    const ScreenPoint left = at(-huge, 0, huge, TopView);
+    EXPECT_EQ(right.x, 1 << 30);
+    EXPECT_EQ(right.y, 1 << 30);
+    EXPECT_EQ(left.x, -(1 << 30));
+    EXPECT_EQ(left.y, -(1 << 30));
+    EXPECT_EQ(at(nan, 0, 0, TopView).x, -(1 << 30));
+}
+
+TEST_F(ViewGeometry, MouseToWorldInEveryView) {
+    struct Case {
+        ViewId view;
+        int px, py;
+        double x, y, z;
+    };
+    const Case cases[] = {
+        {TopView, 0, 0, -10, 0, 10},
+        {TopView, 125, 125, 0, 0, 0},
+        {BottomView, 0, 0, -10, 0, -10},
+        {BackView, 0, 0, 10, 10, 0},
+        {TopView, 50, 200, -6, 0, -6},
+        {BottomView, 50, 200, -6, 0, 6},
+        {LeftView, 50, 200, 0, -6, 6},
+        {RightView, 50, 200, 0, -6, -6},
+        {FrontView, 50, 200, -6, -6, 0},
+        {BackView, 50, 200, 6, -6, 0},
+        // Both words are unsigned: the largest position is far right and far down.
+        {FrontView, 65535, 65535, 5232.8, -5232.8, 0},
+    };
+    for (const Case& c : cases) {
+        mouseToWorld(c.view, platform::MAKELPARAM(static_cast<platform::WORD>(c.px),
+                                                  static_cast<platform::WORD>(c.py)));
+        EXPECT_EQ(mousePixel.x, c.px);
+        EXPECT_EQ(mousePixel.y, c.py);
+        EXPECT_NEAR(mouseWorld.x, c.x, 1e-9) << "view " << c.view << " at " << c.px << "," << c.py;
+        EXPECT_NEAR(mouseWorld.y, c.y, 1e-9) << "view " << c.view << " at " << c.px << "," << c.py;
+        EXPECT_NEAR(mouseWorld.z, c.z, 1e-9) << "view " << c.view << " at " << c.px << "," << c.py;
+    }
+}
+
+TEST_F(ViewGeometry, MouseOutsideTheOrthographicViewsOnlyStoresThePixel) {
+    mouseToWorld(TopView, platform::MAKELPARAM(0, 0));
+    mouseToWorld(0, platform::MAKELPARAM(17, 23));
+    EXPECT_EQ(mousePixel.x, 17);
+    EXPECT_EQ(mousePixel.y, 23);
+    EXPECT_EQ(mouseWorld.x, 0);
+    EXPECT_EQ(mouseWorld.z, 0);
+}
+
+} // namespace
