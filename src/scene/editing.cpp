@@ -1,16 +1,195 @@
 #include "scene/editing.h"
 
-// Placeholder bodies until the engine objects are in.
-int createFaceFromSelection() {
-    return 0;
+#include "retained/holders.h"
+#include "retained/view_window.h"
+#include "scene/model.h"
+
+#include <array>
+#include <cassert>
+#include <memory>
+#include <vector>
+
+namespace {
+
+Face& newFaceInNextSlot() {
+    assert(FaceTable.count < MaxFaces);
+    auto& slot = FaceTable.entries[static_cast<std::size_t>(FaceTable.count)];
+    slot = std::make_unique<Face>();
+    slot->attach(sceneMeshHolder());
+    return *slot;
 }
-void moveSelection(double, double, double) {}
-void recomputeAllNormals() {}
-void copySelection(double, double, double) {}
-void deleteSelectedFaces() {}
-void flipSelectedFaces() {}
-void newScene() {}
-void generateGrid() {}
-void invertSelection() {}
-void setSelectedFacesColour(int, int, int) {}
-void replaceMeshHolder() {}
+
+// The mesh builder is replaced (delete, flip): every vertex goes into the new one in
+// table order, so its meshIndex is its table index again, then every face in table order.
+void rebuildMesh() {
+    replaceMeshHolder();
+    MeshHolder& holder = sceneMeshHolder();
+    for (int i = 0; i < VertexTable.count; ++i) {
+        Vertex& vertex = VertexTable[i];
+        vertex.attach(holder, vertex.x, vertex.y, vertex.z, i);
+    }
+    for (int i = 0; i < FaceTable.count; ++i)
+        FaceTable[i].rebuild(holder);
+}
+
+} // namespace
+
+void replaceMeshHolder() {
+    auto& current = meshHolderTable[0];
+    if (current != nullptr) {
+        if (meshFrame.frame != nullptr && current->meshBuilder != nullptr)
+            meshFrame.frame->DeleteVisual(current->meshBuilder);
+        current.reset();
+    }
+    current = std::make_unique<MeshHolder>();
+    current->createMeshBuilder(sceneRoot);
+    meshFrame.addVisual(*current);
+}
+
+int createFaceFromSelection() {
+    if (VertexSelection.count <= 2 || FaceTable.count >= MaxFaces)
+        return 0;
+    Face& face = newFaceInNextSlot();
+    // Only the first eight corners are taken: the others would be refused one by one.
+    const int corners =
+        VertexSelection.count < MaxFaceVertices ? VertexSelection.count : MaxFaceVertices;
+    for (int k = 0; k < corners; ++k)
+        face.addVertex(VertexTable[VertexSelection[k]]);
+    face.applyColour();
+    face.computeNormal();
+    ++FaceTable.count;
+    return 1;
+}
+
+void moveSelection(double dx, double dy, double dz) {
+    if (VertexSelection.count == 0)
+        return;
+    for (int k = 0; k < VertexSelection.count; ++k)
+        VertexTable[VertexSelection[k]].moveBy(dx, dy, dz);
+    // Normals depend only on the final positions, so one pass after all the moves gives
+    // what a pass after every single move would.
+    recomputeAllNormals();
+}
+
+void recomputeAllNormals() {
+    for (int i = 0; i < FaceTable.count; ++i)
+        FaceTable[i].computeNormal();
+}
+
+void copySelection(double dx, double dy, double dz) {
+    if (VertexTable.count + VertexSelection.count > MaxVertices)
+        return;
+    for (int k = 0; k < VertexSelection.count; ++k) {
+        const Vertex& source = VertexTable[VertexSelection[k]];
+        appendVertex(double{source.x} + dx, double{source.y} + dy, double{source.z} + dz);
+    }
+}
+
+void deleteSelectedFaces() {
+    if (FaceSelection.count == 0)
+        return;
+    // Deleting the listed faces one by one, each time moving the later ones down, leaves
+    // the unlisted faces in their order; one compaction pass gives the same table.
+    int kept = 0;
+    for (int i = 0; i < FaceTable.count; ++i) {
+        auto& entry = FaceTable.entries[static_cast<std::size_t>(i)];
+        if (FaceSelection.contains(i))
+            entry.reset();
+        else
+            FaceTable.entries[static_cast<std::size_t>(kept++)] = std::move(entry);
+    }
+    FaceTable.count = kept;
+    rebuildMesh();
+    clearVertexSelection();
+    clearFaceSelection();
+    requestRedraw(0);
+}
+
+void flipSelectedFaces() {
+    const int n = FaceSelection.count;
+    if (n == 0 || FaceTable.count + n > MaxFaces)
+        return;
+    for (int k = 0; k < n; ++k) {
+        const Face& listed = FaceTable[FaceSelection[k]];
+        Face& flipped = newFaceInNextSlot();
+        for (int corner = listed.vertexCount - 1; corner >= 0; --corner)
+            flipped.addVertex(
+                VertexTable[listed.meshVertexIndex[static_cast<std::size_t>(corner)]]);
+        flipped.storeColour(static_cast<int>(listed.red), static_cast<int>(listed.green),
+                            static_cast<int>(listed.blue));
+        flipped.applyColour();
+        flipped.computeNormal();
+        ++FaceTable.count;
+    }
+    deleteSelectedFaces();
+    for (int i = 0; i < n; ++i)
+        selectFace(FaceTable.count - 1 - i);
+    requestRedraw(1);
+}
+
+void newScene() {
+    clearFaceSelection();
+    clearVertexSelection();
+    for (int i = 0; i < FaceTable.count; ++i)
+        FaceTable.entries[static_cast<std::size_t>(i)].reset();
+    for (int i = 0; i < VertexTable.count; ++i)
+        VertexTable.entries[static_cast<std::size_t>(i)].reset();
+    replaceMeshHolder();
+    FaceTable.count = 0;
+    VertexTable.count = 0;
+}
+
+void generateGrid() {
+    constexpr int R = 15;
+    constexpr int K = 15;
+    constexpr int GridFaces = 2 * (R - 1) * (K - 1);
+    if (VertexTable.count + R * K > MaxVertices || FaceTable.count + GridFaces > MaxFaces)
+        return;
+    clearVertexSelection();
+    const int b = VertexTable.count;
+    for (int i = 0; i < R; ++i)
+        for (int j = 0; j < K; ++j)
+            appendVertex(i - R / 2.0, 0, K / 2.0 - j);
+    int r = b;
+    for (int i = 0; i < R - 1; ++i) {
+        for (int j = 0; j < K - 1; ++j) {
+            const std::array first{r, r + K, r + 1};
+            setVertexSelectionList(first);
+            createFaceFromSelection();
+            FaceTable[FaceTable.count - 1].setColour(33, 45, 88);
+            const std::array second{r + K, r + K + 1, r + 1};
+            setVertexSelectionList(second);
+            createFaceFromSelection();
+            FaceTable[FaceTable.count - 1].setColour(43, 112, 66);
+            ++r;
+        }
+        ++r;
+    }
+    clearVertexSelection();
+}
+
+void invertSelection() {
+    if (FaceSelection.count > 0) {
+        std::vector<int> inverted;
+        inverted.reserve(static_cast<std::size_t>(FaceTable.count));
+        for (int i = 0; i < FaceTable.count; ++i)
+            if (!FaceSelection.contains(i))
+                inverted.push_back(i);
+        clearFaceSelection();
+        for (const int index : inverted)
+            selectFace(index);
+    }
+    if (VertexSelection.count > 0) {
+        const std::vector<bool> wasSelected(VertexSelection.listed.begin(),
+                                            VertexSelection.listed.begin() + VertexTable.count);
+        clearVertexSelection();
+        for (int i = 0; i < VertexTable.count; ++i)
+            if (!wasSelected[static_cast<std::size_t>(i)])
+                toggleVertexSelection(i);
+    }
+}
+
+void setSelectedFacesColour(int r, int g, int b) {
+    for (int k = 0; k < FaceSelection.count; ++k)
+        FaceTable[FaceSelection[k]].setColour(r, g, b);
+}

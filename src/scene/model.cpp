@@ -2,57 +2,238 @@
 
 #include "retained/holders.h"
 
-// Placeholder bodies until the engine objects are in.
+#include <cassert>
+#include <cmath>
+
+using platform::FAILED;
+
 void Vertex::attach(MeshHolder& holder, double px, double py, double pz, int index) {
+    assert(holder.meshBuilder != nullptr);
     owner = &holder;
     x = static_cast<float>(px);
     y = static_cast<float>(py);
     z = static_cast<float>(pz);
+    meshIndex = holder.meshBuilder->AddVertex(x, y, z);
     tableIndex = index;
 }
-void Vertex::moveBy(double, double, double) {}
-Face::~Face() = default;
-int Face::attach(MeshHolder&) {
+
+void Vertex::moveBy(double dx, double dy, double dz) {
+    x = static_cast<float>(x + dx);
+    y = static_cast<float>(y + dy);
+    z = static_cast<float>(z + dz);
+    owner->meshBuilder->SetVertex(static_cast<rm::DWORD>(meshIndex), x, y, z);
+}
+
+Face::~Face() {
+    vertices.fill(nullptr);
+    if (meshFace != nullptr)
+        meshFace->Release();
+}
+
+int Face::attach(MeshHolder& holder) {
+    assert(holder.meshBuilder != nullptr);
+    owner = &holder;
+    faceIndex = holder.faceCount;
+    holder.meshBuilder->CreateFace(&meshFace);
+    holder.meshBuilder->AddFace(meshFace);
+    ++holder.faceCount;
     return 1;
 }
-int Face::addVertex(Vertex&) {
-    return 0;
-}
-void Face::setColour(int, int, int) {}
-void Face::storeColour(int, int, int) {}
-void Face::applyColour() {}
-void Face::computeNormal() {}
-int Face::rebuild(MeshHolder&) {
+
+int Face::addVertex(Vertex& vertex) {
+    if (vertexCount >= MaxFaceVertices)
+        return 0;
+    const auto slot = static_cast<std::size_t>(vertexCount);
+    vertices[slot] = &vertex;
+    meshVertexIndex[slot] = vertex.meshIndex;
+    normalIndex[slot] = owner->normalCount;
+    owner->meshBuilder->AddNormal(0, 1, 0);
+    if (meshFace == nullptr ||
+        FAILED(meshFace->AddVertexAndNormalIndexed(static_cast<rm::DWORD>(vertex.meshIndex),
+                                                   static_cast<rm::DWORD>(owner->normalCount)))) {
+        vertices[slot] = nullptr;
+        return 0;
+    }
+    ++vertexCount;
+    ++owner->normalCount;
     return 1;
 }
+
+void Face::setColour(int r, int g, int b) {
+    storeColour(r, g, b);
+    applyColour();
+}
+
+void Face::storeColour(int r, int g, int b) {
+    red = r;
+    green = g;
+    blue = b;
+}
+
+void Face::applyColour() {
+    if (meshFace != nullptr)
+        meshFace->SetColorRGB(static_cast<float>(red / 255), static_cast<float>(green / 255),
+                              static_cast<float>(blue / 255));
+}
+
+void Face::computeNormal() {
+    assert(vertexCount >= 3);
+    const double x0 = vertices[0]->x, y0 = vertices[0]->y, z0 = vertices[0]->z;
+    const double x1 = vertices[1]->x, y1 = vertices[1]->y, z1 = vertices[1]->z;
+    const double x2 = vertices[2]->x, y2 = vertices[2]->y, z2 = vertices[2]->z;
+    double nx = (y1 - y2) * (z1 - z0) - (z1 - z2) * (y1 - y0);
+    double ny = (z1 - z2) * (x1 - x0) - (x1 - x2) * (z1 - z0);
+    double nz = (x1 - x2) * (y1 - y0) - (y1 - y2) * (x1 - x0);
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    // Coinciding or collinear corners have no normal: the face keeps the one it had
+    // rather than handing NaN to the mesh builder.
+    if (!(length > 0) || !std::isfinite(length))
+        return;
+    nx /= length;
+    ny /= length;
+    nz /= length;
+    for (int corner = 0; corner < vertexCount; ++corner)
+        owner->meshBuilder->SetNormal(
+            static_cast<rm::DWORD>(normalIndex[static_cast<std::size_t>(corner)]),
+            static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nz));
+}
+
+int Face::rebuild(MeshHolder& holder) {
+    const std::array<Vertex*, MaxFaceVertices> corners = vertices;
+    const int count = vertexCount;
+    // The old mesh builder is gone; only this reference keeps the old mesh face alive.
+    if (meshFace != nullptr) {
+        meshFace->Release();
+        meshFace = nullptr;
+    }
+    vertices.fill(nullptr);
+    vertexCount = 0;
+    rebuildMark = 0;
+    attach(holder);
+    for (int corner = 0; corner < count; ++corner)
+        addVertex(*corners[static_cast<std::size_t>(corner)]);
+    applyColour();
+    if (vertexCount >= 3)
+        computeNormal();
+    return 1;
+}
+
+namespace {
+
+template <class Better>
+double extreme(const Face& face, float Vertex::*axis, Better better) {
+    assert(face.vertexCount >= 1);
+    double value = face.vertices[0]->*axis;
+    for (int corner = 1; corner < face.vertexCount; ++corner) {
+        const double candidate = face.vertices[static_cast<std::size_t>(corner)]->*axis;
+        if (better(candidate, value))
+            value = candidate;
+    }
+    return value;
+}
+
+constexpr auto smaller = [](double a, double b) { return a < b; };
+constexpr auto larger = [](double a, double b) { return a > b; };
+
+} // namespace
+
 double Face::minX() const {
-    return 0;
+    return extreme(*this, &Vertex::x, smaller);
 }
 double Face::maxX() const {
-    return 0;
+    return extreme(*this, &Vertex::x, larger);
 }
 double Face::minY() const {
-    return 0;
+    return extreme(*this, &Vertex::y, smaller);
 }
 double Face::maxY() const {
-    return 0;
+    return extreme(*this, &Vertex::y, larger);
 }
 double Face::minZ() const {
-    return 0;
+    return extreme(*this, &Vertex::z, smaller);
 }
 double Face::maxZ() const {
-    return 0;
+    return extreme(*this, &Vertex::z, larger);
 }
+
 MeshHolder& sceneMeshHolder() {
+    assert(meshHolderTable[0] != nullptr);
     return *meshHolderTable[0];
 }
-int appendVertex(double, double, double) {
-    return 0;
+
+int appendVertex(double x, double y, double z) {
+    if (VertexTable.count >= MaxVertices)
+        return 0;
+    const int slot = VertexTable.count;
+    auto vertex = std::make_unique<Vertex>();
+    vertex->attach(sceneMeshHolder(), x, y, z, slot);
+    VertexTable.entries[static_cast<std::size_t>(slot)] = std::move(vertex);
+    ++VertexTable.count;
+    return 1;
 }
-void clearVertexSelection() {}
-void toggleVertexSelection(int) {}
-void clearFaceSelection() {}
-void selectFace(int) {}
-void hideSelectedVertices() {}
-void showAllVertices() {}
-void setVertexSelectionList(std::span<const int>) {}
+
+void clearVertexSelection() {
+    for (int k = 0; k < VertexSelection.count; ++k) {
+        const int index = VertexSelection[k];
+        VertexTable[index].displayState = 1;
+        VertexSelection.listed[static_cast<std::size_t>(index)] = false;
+    }
+    VertexSelection.count = 0;
+}
+
+void toggleVertexSelection(int index) {
+    assert(index >= 0 && index < VertexTable.count);
+    auto& entries = VertexSelection.entries;
+    const auto flag = static_cast<std::size_t>(index);
+    if (VertexSelection.listed[flag]) {
+        // Scan from the end: the vertex toggled off is usually the one picked last.
+        int position = VertexSelection.count - 1;
+        while (entries[static_cast<std::size_t>(position)] != index)
+            --position;
+        for (int k = position + 1; k < VertexSelection.count; ++k)
+            entries[static_cast<std::size_t>(k - 1)] = entries[static_cast<std::size_t>(k)];
+        --VertexSelection.count;
+        VertexSelection.listed[flag] = false;
+        VertexTable[index].displayState = 1;
+    } else {
+        entries[static_cast<std::size_t>(VertexSelection.count++)] = index;
+        VertexSelection.listed[flag] = true;
+        VertexTable[index].displayState = 2;
+    }
+}
+
+void clearFaceSelection() {
+    for (int k = 0; k < FaceSelection.count; ++k)
+        FaceSelection.listed[static_cast<std::size_t>(FaceSelection[k])] = false;
+    FaceSelection.count = 0;
+}
+
+void selectFace(int index) {
+    assert(index >= 0 && index < FaceTable.count);
+    const auto flag = static_cast<std::size_t>(index);
+    if (FaceSelection.listed[flag])
+        return;
+    FaceSelection.entries[static_cast<std::size_t>(FaceSelection.count++)] = index;
+    FaceSelection.listed[flag] = true;
+}
+
+void hideSelectedVertices() {
+    for (int k = 0; k < VertexSelection.count; ++k)
+        VertexTable[VertexSelection[k]].hidden = 1;
+}
+
+void showAllVertices() {
+    for (int i = 0; i < VertexTable.count; ++i)
+        VertexTable[i].hidden = 0;
+}
+
+void setVertexSelectionList(std::span<const int> indices) {
+    for (int k = 0; k < VertexSelection.count; ++k)
+        VertexSelection.listed[static_cast<std::size_t>(VertexSelection[k])] = false;
+    VertexSelection.count = 0;
+    for (const int index : indices) {
+        assert(index >= 0 && index < VertexTable.count);
+        VertexSelection.entries[static_cast<std::size_t>(VertexSelection.count++)] = index;
+        VertexSelection.listed[static_cast<std::size_t>(index)] = true;
+    }
+}

@@ -199,8 +199,8 @@ void printScene() {
     for (int i = 0; i < FaceTable.count; ++i) {
         const Face& f = FaceTable[i];
         rm::D3DVECTOR normal{};
-        // The normal comes from the mesh builder once the engine's mesh builders are in.
-        static_cast<void>(builder);
+        if (builder != nullptr && f.vertexCount > 0)
+            normal = builder->normal(f.normalIndex[0]);
         line = "face " + std::to_string(i) + " colour " + formatGeneral(f.red, 17) + ' ' +
                formatGeneral(f.green, 17) + ' ' + formatGeneral(f.blue, 17) + " normal " +
                formatFixed(normal.x, 6) + ' ' + formatFixed(normal.y, 6) + ' ' +
