@@ -1,0 +1,40 @@
+// Helpers for tests of the scene model and the scene file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scene_test {
+
+// Builds the retained-mode scene if needed and empties the model through newScene(), with
+// both selections empty and no view marked for redraw.
+void resetScene();
+
+// Hand-written file images: every field is given by the test, little-endian.
+class Bytes {
+public:
+    Bytes& text(std::string_view characters);
+    Bytes& byte(int value);
+    Bytes& i32(std::int32_t value);
+    Bytes& f64(double value);
+    // The 33-byte header with this version and these counts.
+    Bytes& header(std::int32_t vertices, std::int32_t faces, int version = 1);
+    Bytes& vertex(double x, double y, double z, int hidden = 0);
+    Bytes& face(std::initializer_list<std::int32_t> corners, int red, int green, int blue);
+    std::vector<std::uint8_t> bytes;
+};
+
+// A folder of its own under the test output folder, emptied at construction.
+std::filesystem::path freshFolder(const std::string& name);
+std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path);
+void writeFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// Empty when the model and the scene's mesh builder agree: every vertex at its table index
+// with its position, every face's corners, normals and colour as the records say, the
+// selections consistent with their flags and displayState. Otherwise what differs.
+std::string meshMismatch();
+
+} // namespace scene_test

@@ -1,0 +1,526 @@
+// The editing operations on small scenes, checked against the tables and, after every
+// case, against the scene's mesh builder.
+#include "retained/holders.h"
+#include "retained/view_window.h"
+#include "scene/editing.h"
+#include "scene/model.h"
+#include "support/scene_support.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cctype>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using scene_test::meshMismatch;
+using scene_test::resetScene;
+
+// n vertices at distinct positions that make no degenerate triangle among neighbours.
+void addVertices(int n) {
+    for (int i = 0; i < n; ++i)
+        appendVertex(i, (i * i) % 7, -0.5 * i);
+}
+
+void selectVertices(std::initializer_list<int> indices) {
+    for (const int index : indices)
+        toggleVertexSelection(index);
+}
+
+void addFace(std::initializer_list<int> corners) {
+    clearVertexSelection();
+    selectVertices(corners);
+    createFaceFromSelection();
+    clearVertexSelection();
+}
+
+std::string vertexSelectionText() {
+    std::ostringstream out;
+    for (int k = 0; k < VertexSelection.count; ++k)
+        out << (k ? " " : "") << VertexSelection[k];
+    return out.str();
+}
+
+std::string faceSelectionText() {
+    std::ostringstream out;
+    for (int k = 0; k < FaceSelection.count; ++k)
+        out << (k ? " " : "") << FaceSelection[k];
+    return out.str();
+}
+
+// "c0 c1 c2/r,g,b; ..." in table order.
+std::string facesText() {
+    std::ostringstream out;
+    for (int i = 0; i < FaceTable.count; ++i) {
+        const Face& face = FaceTable[i];
+        out << (i ? "; " : "");
+        for (int c = 0; c < face.vertexCount; ++c)
+            out << (c ? " " : "") << face.meshVertexIndex[static_cast<std::size_t>(c)];
+        out << '/' << face.red << ',' << face.green << ',' << face.blue;
+    }
+    return out.str();
+}
+
+struct EditCase {
+    const char* name;
+    std::function<void()> run;
+    int vertices;
+    const char* faces;
+    const char* vertexSelection;
+    const char* faceSelection;
+};
+
+const EditCase editCases[] = {
+    {"toggling twice removes, a third time appends",
+     [] {
+         addVertices(4);
+         selectVertices({0, 1, 2, 1});
+         selectVertices({1});
+     },
+     4, "", "0 2 1", ""},
+    {"clearing an empty vertex selection changes nothing",
+     [] {
+         addVertices(2);
+         clearVertexSelection();
+     },
+     2, "", "", ""},
+    {"two selected vertices make no face",
+     [] {
+         addVertices(3);
+         selectVertices({0, 1});
+         EXPECT_EQ(createFaceFromSelection(), 0);
+     },
+     3, "", "0 1", ""},
+    {"nine selected vertices make a face of the first eight",
+     [] {
+         addVertices(9);
+         selectVertices({8, 7, 6, 5, 4, 3, 2, 1, 0});
+         EXPECT_EQ(createFaceFromSelection(), 1);
+     },
+     9, "8 7 6 5 4 3 2 1/0,0,255", "8 7 6 5 4 3 2 1 0", ""},
+    {"the same command twice makes two faces",
+     [] {
+         addVertices(3);
+         selectVertices({2, 0, 1});
+         createFaceFromSelection();
+         createFaceFromSelection();
+     },
+     3, "2 0 1/0,0,255; 2 0 1/0,0,255", "2 0 1", ""},
+    {"selecting a listed face again changes nothing",
+     [] {
+         addVertices(4);
+         addFace({0, 1, 2});
+         addFace({1, 2, 3});
+         selectFace(1);
+         selectFace(0);
+         selectFace(1);
+     },
+     4, "0 1 2/0,0,255; 1 2 3/0,0,255", "", "1 0"},
+    {"deleting faces 3 and 1 of five keeps 0, 2, 4 in order",
+     [] {
+         addVertices(7);
+         for (int i = 0; i < 5; ++i)
+             addFace({i, i + 1, i + 2});
+         selectVertices({6});
+         selectFace(3);
+         selectFace(1);
+         deleteSelectedFaces();
+     },
+     7, "0 1 2/0,0,255; 2 3 4/0,0,255; 4 5 6/0,0,255", "", ""},
+    {"deleting every face leaves the vertices",
+     [] {
+         addVertices(4);
+         addFace({0, 1, 2});
+         addFace({1, 2, 3});
+         selectFace(0);
+         selectFace(1);
+         deleteSelectedFaces();
+     },
+     4, "", "", ""},
+    {"flipping reverses the corners at the end of the table and selects the copy",
+     [] {
+         addVertices(7);
+         addFace({0, 1, 2});
+         addFace({4, 5, 6});
+         FaceTable[1].setColour(10, 20, 30);
+         selectFace(1);
+         flipSelectedFaces();
+     },
+     7, "0 1 2/0,0,255; 6 5 4/10,20,30", "", "1"},
+    {"two flips restore the corner order",
+     [] {
+         addVertices(7);
+         addFace({4, 5, 6});
+         selectFace(0);
+         flipSelectedFaces();
+         flipSelectedFaces();
+     },
+     7, "4 5 6/0,0,255", "", "0"},
+    {"flipped faces come in list order, selected newest first",
+     [] {
+         addVertices(5);
+         addFace({0, 1, 2});
+         addFace({1, 2, 3});
+         addFace({2, 3, 4});
+         selectFace(2);
+         selectFace(0);
+         flipSelectedFaces();
+     },
+     5, "1 2 3/0,0,255; 4 3 2/0,0,255; 2 1 0/0,0,255", "", "2 1"},
+    {"inverting vertices 2, 0 of four selects 1, 3",
+     [] {
+         addVertices(4);
+         selectVertices({2, 0});
+         invertSelection();
+     },
+     4, "", "1 3", ""},
+    {"inverting faces selects the others in increasing order",
+     [] {
+         addVertices(6);
+         for (int i = 0; i < 4; ++i)
+             addFace({i, i + 1, i + 2});
+         selectFace(2);
+         selectFace(0);
+         invertSelection();
+     },
+     6, "0 1 2/0,0,255; 1 2 3/0,0,255; 2 3 4/0,0,255; 3 4 5/0,0,255", "", "1 3"},
+    {"inverting empty selections leaves them empty",
+     [] {
+         addVertices(4);
+         addFace({0, 1, 2});
+         invertSelection();
+     },
+     4, "0 1 2/0,0,255", "", ""},
+    {"copying appends unselected copies and keeps the selection",
+     [] {
+         addVertices(8);
+         selectVertices({7, 3});
+         copySelection(1, 0, 0);
+     },
+     10, "", "7 3", ""},
+    {"colours of the selected faces are not clamped",
+     [] {
+         addVertices(4);
+         addFace({0, 1, 2});
+         addFace({1, 2, 3});
+         selectFace(1);
+         setSelectedFacesColour(300, -5, 70);
+     },
+     4, "0 1 2/0,0,255; 1 2 3/300,-5,70", "", "1"},
+    {"a new scene is empty",
+     [] {
+         addVertices(4);
+         addFace({0, 1, 2});
+         selectVertices({1});
+         selectFace(0);
+         newScene();
+     },
+     0, "", "", ""},
+};
+
+class EditingCase : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(EditingCase, LeavesTablesSelectionsAndMeshInStep) {
+    resetScene();
+    GetParam().run();
+    EXPECT_EQ(VertexTable.count, GetParam().vertices);
+    EXPECT_EQ(facesText(), GetParam().faces);
+    EXPECT_EQ(vertexSelectionText(), GetParam().vertexSelection);
+    EXPECT_EQ(faceSelectionText(), GetParam().faceSelection);
+    EXPECT_EQ(meshMismatch(), "");
+}
+
+std::string caseName(const ::testing::TestParamInfo<EditCase>& param) {
+    std::string name;
+    for (const char* c = param.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scene, EditingCase, ::testing::ValuesIn(editCases), caseName);
+
+rm::D3DVECTOR firstNormal(int face) {
+    return sceneMeshHolder().meshBuilder->normal(FaceTable[face].normalIndex[0]);
+}
+
+struct NormalCase {
+    std::array<std::array<double, 3>, 3> corners;
+    std::array<float, 3> normal;
+};
+
+TEST(Normals, AreTheUnitNormalOfTheFirstThreeCornersOrKeptWhenDegenerate) {
+    const NormalCase cases[] = {
+        {{{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}}, {0, -1, 0}},
+        {{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}}, {0, 1, 0}},
+        {{{{0, 0, 0}, {0, 3, 0}, {0, 0, 4}}}, {1, 0, 0}},
+        // Coinciding and collinear corners keep the placeholder, never NaN.
+        {{{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}}, {0, 1, 0}},
+        {{{{0, 0, 0}, {1, 2, 3}, {2, 4, 6}}}, {0, 1, 0}},
+    };
+    for (const NormalCase& c : cases) {
+        resetScene();
+        for (const auto& p : c.corners)
+            appendVertex(p[0], p[1], p[2]);
+        addFace({0, 1, 2});
+        const rm::D3DVECTOR n = firstNormal(0);
+        EXPECT_EQ(n.x, c.normal[0]);
+        EXPECT_EQ(n.y, c.normal[1]);
+        EXPECT_EQ(n.z, c.normal[2]);
+        EXPECT_EQ(meshMismatch(), "");
+    }
+}
+
+TEST(Normals, AFaceMovedOntoALineKeepsItsLastNormal) {
+    resetScene();
+    appendVertex(0, 0, 0);
+    appendVertex(0, 0, 1);
+    appendVertex(1, 0, 0);
+    addFace({0, 1, 2});
+    selectVertices({2});
+    moveSelection(-1, 0, 0.5);
+    const rm::D3DVECTOR n = firstNormal(0);
+    EXPECT_EQ(n.x, 0);
+    EXPECT_EQ(n.y, 1);
+    EXPECT_EQ(n.z, 0);
+}
+
+std::vector<std::uint32_t> allNormalBits() {
+    std::vector<std::uint32_t> bits;
+    for (int i = 0; i < FaceTable.count; ++i)
+        for (int c = 0; c < FaceTable[i].vertexCount; ++c) {
+            const rm::D3DVECTOR n =
+                sceneMeshHolder().meshBuilder->normal(FaceTable[i].normalIndex[std::size_t(c)]);
+            bits.insert(bits.end(),
+                        {std::bit_cast<std::uint32_t>(n.x), std::bit_cast<std::uint32_t>(n.y),
+                         std::bit_cast<std::uint32_t>(n.z)});
+        }
+    return bits;
+}
+
+TEST(MoveSelection, GivesTheNormalsOfMovingOneVertexAtATime) {
+    const auto prepare = [] {
+        resetScene();
+        generateGrid();
+        selectVertices({16, 17, 40, 41, 100});
+    };
+    prepare();
+    for (int k = 0; k < VertexSelection.count; ++k) {
+        VertexTable[VertexSelection[k]].moveBy(0.25, 1.5, -0.75);
+        recomputeAllNormals();
+    }
+    const auto expected = allNormalBits();
+    const auto expectedPosition = VertexTable[40].y;
+    prepare();
+    moveSelection(0.25, 1.5, -0.75);
+    EXPECT_EQ(allNormalBits(), expected);
+    EXPECT_EQ(VertexTable[40].y, expectedPosition);
+    EXPECT_EQ(meshMismatch(), "");
+}
+
+TEST(MoveSelection, StoresTheFloatOfTheDoubleSum) {
+    resetScene();
+    appendVertex(1, 0, 0);
+    selectVertices({0});
+    moveSelection(0.1, 0, 0);
+    EXPECT_EQ(VertexTable[0].x, static_cast<float>(1.0 + 0.1));
+    EXPECT_EQ(sceneMeshHolder().meshBuilder->vertex(0).x, static_cast<float>(1.0 + 0.1));
+}
+
+TEST(CopySelection, CopiesPositionsMovedByTheOffset) {
+    resetScene();
+    addVertices(8);
+    selectVertices({7, 3});
+    copySelection(1, 0, 0);
+    EXPECT_EQ(VertexTable[8].x, VertexTable[7].x + 1);
+    EXPECT_EQ(VertexTable[8].y, VertexTable[7].y);
+    EXPECT_EQ(VertexTable[9].x, VertexTable[3].x + 1);
+    EXPECT_EQ(VertexTable[9].z, VertexTable[3].z);
+    EXPECT_EQ(VertexTable[9].displayState, 1);
+}
+
+TEST(Faces, AColourIsStoredAndSentDividedBy255) {
+    resetScene();
+    addVertices(3);
+    addFace({0, 1, 2});
+    EXPECT_EQ(FaceTable[0].blue, 255);
+    FaceTable[0].setColour(33, 45, 88);
+    const rm::D3DVECTOR colour = FaceTable[0].meshFace->colour();
+    EXPECT_EQ(FaceTable[0].red, 33.0);
+    EXPECT_EQ(colour.x, static_cast<float>(33 / 255.0));
+    EXPECT_EQ(colour.y, static_cast<float>(45 / 255.0));
+    EXPECT_EQ(colour.z, static_cast<float>(88 / 255.0));
+}
+
+TEST(Faces, ExtremesRunOverTheCorners) {
+    resetScene();
+    appendVertex(2, -1, 5);
+    appendVertex(-3, 4, 5);
+    appendVertex(1, 0, -2);
+    addFace({0, 1, 2});
+    const Face& f = FaceTable[0];
+    EXPECT_EQ(f.minX(), -3);
+    EXPECT_EQ(f.maxX(), 2);
+    EXPECT_EQ(f.minY(), -1);
+    EXPECT_EQ(f.maxY(), 4);
+    EXPECT_EQ(f.minZ(), -2);
+    EXPECT_EQ(f.maxZ(), 5);
+}
+
+TEST(HideAndShow, HidingKeepsTheSelectionShowingShowsEveryVertex) {
+    resetScene();
+    addVertices(4);
+    selectVertices({3, 1});
+    hideSelectedVertices();
+    EXPECT_EQ(VertexTable[1].hidden, 1);
+    EXPECT_EQ(VertexTable[3].hidden, 1);
+    EXPECT_EQ(VertexTable[0].hidden, 0);
+    EXPECT_EQ(vertexSelectionText(), "3 1");
+    clearVertexSelection();
+    showAllVertices();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(VertexTable[i].hidden, 0);
+}
+
+TEST(Rebuild, FacesKeepTheirNormalsAndTheOldMeshFacesAreReleased) {
+    resetScene();
+    // A face standing in the plane x = 0 and a flat one.
+    appendVertex(0, 0, 0);
+    appendVertex(0, 1, 0);
+    appendVertex(0, 0, 1);
+    appendVertex(1, 0, 0);
+    addFace({0, 1, 2});
+    addFace({0, 2, 3});
+    rm::IDirect3DRMFace* oldMeshFace = FaceTable[0].meshFace;
+    oldMeshFace->AddRef();
+    selectFace(1);
+    deleteSelectedFaces();
+    EXPECT_EQ(oldMeshFace->Release(), 0u) << "the old mesh face is still held";
+    const rm::D3DVECTOR n = firstNormal(0);
+    EXPECT_EQ(n.x, 1);
+    EXPECT_EQ(n.y, 0);
+    EXPECT_EQ(sceneMeshHolder().meshBuilder->GetFaceCount(), 1);
+    EXPECT_EQ(meshMismatch(), "");
+}
+
+TEST(DeleteSelectedFaces, AnEmptySelectionChangesNothingAndRequestsNoRedraw) {
+    resetScene();
+    addVertices(3);
+    addFace({0, 1, 2});
+    const MeshHolder* holder = &sceneMeshHolder();
+    deleteSelectedFaces();
+    EXPECT_EQ(&sceneMeshHolder(), holder);
+    EXPECT_EQ(perspectiveView.needsRedraw, 0);
+    EXPECT_EQ(topView.needsRedraw, 0);
+    selectFace(0);
+    deleteSelectedFaces();
+    EXPECT_EQ(perspectiveView.needsRedraw, 1);
+    EXPECT_EQ(backView.needsRedraw, 1);
+}
+
+TEST(GenerateGrid, BuildsFifteenByFifteenVerticesAnd392Triangles) {
+    resetScene();
+    generateGrid();
+    ASSERT_EQ(VertexTable.count, 225);
+    ASSERT_EQ(FaceTable.count, 392);
+    EXPECT_EQ(VertexTable[16].x, -6.5f);
+    EXPECT_EQ(VertexTable[16].y, 0.0f);
+    EXPECT_EQ(VertexTable[16].z, 6.5f);
+    EXPECT_EQ(VertexTable[224].x, 6.5f);
+    EXPECT_EQ(VertexTable[224].z, -6.5f);
+    const std::string faces = facesText();
+    EXPECT_EQ(faces.substr(0, faces.find("; ", faces.find("; ") + 2)),
+              "0 15 1/33,45,88; 15 16 1/43,112,66");
+    EXPECT_EQ(faces.substr(faces.rfind("; ") + 2), "223 224 209/43,112,66");
+    for (int i = 0; i < FaceTable.count; ++i) {
+        const rm::D3DVECTOR n = firstNormal(i);
+        EXPECT_EQ(n.y, 1) << "face " << i;
+    }
+    EXPECT_EQ(VertexSelection.count, 0);
+    EXPECT_EQ(meshMismatch(), "");
+
+    generateGrid();
+    EXPECT_EQ(VertexTable.count, 450);
+    EXPECT_EQ(FaceTable.count, 784);
+    EXPECT_EQ(VertexTable[225 + 16].x, -6.5f);
+    EXPECT_EQ(FaceTable[392].meshVertexIndex[1], 225 + 15);
+    EXPECT_EQ(meshMismatch(), "");
+}
+
+// Fills the VertexTable up to `vertices` and the FaceTable up to `faces` (triangles over
+// the first three vertices), with empty selections.
+void fillTo(int vertices, int faces) {
+    resetScene();
+    for (int i = 0; i < vertices; ++i)
+        appendVertex(i % 100, i / 100, 0.5);
+    selectVertices({0, 1, 100});
+    for (int i = 0; i < faces; ++i)
+        createFaceFromSelection();
+    clearVertexSelection();
+}
+
+TEST(Capacity, OperationsThatWouldOverflowATableDoNothing) {
+    struct CapacityCase {
+        const char* name;
+        int vertices;
+        int faces;
+        std::function<void()> run;
+        int vertexCount;
+        int faceCount;
+    };
+    const CapacityCase cases[] = {
+        {"append into a full table", MaxVertices, 0, [] { EXPECT_EQ(appendVertex(1, 2, 3), 0); },
+         MaxVertices, 0},
+        {"append the last vertex", MaxVertices - 1, 0, [] { EXPECT_EQ(appendVertex(1, 2, 3), 1); },
+         MaxVertices, 0},
+        {"copy two into one free slot", MaxVertices - 1, 0,
+         [] {
+             selectVertices({5, 6});
+             copySelection(0, 1, 0);
+         },
+         MaxVertices - 1, 0},
+        {"copy one into one free slot", MaxVertices - 1, 0,
+         [] {
+             selectVertices({5});
+             copySelection(0, 1, 0);
+         },
+         MaxVertices, 0},
+        {"grid into 224 free vertex slots", MaxVertices - 224, 0, generateGrid, MaxVertices - 224,
+         0},
+        {"grid into 225 free vertex slots", MaxVertices - 225, 0, generateGrid, MaxVertices, 392},
+        {"grid into 391 free face slots", 300, MaxFaces - 391, generateGrid, 300, MaxFaces - 391},
+        {"face into a full table", 300, MaxFaces,
+         [] {
+             selectVertices({3, 4, 5});
+             EXPECT_EQ(createFaceFromSelection(), 0);
+         },
+         300, MaxFaces},
+        {"flip two into one free face slot", 300, MaxFaces - 1,
+         [] {
+             selectFace(0);
+             selectFace(1);
+             flipSelectedFaces();
+             EXPECT_EQ(FaceSelection.count, 2);
+         },
+         300, MaxFaces - 1},
+        {"flip one into one free face slot", 300, MaxFaces - 1,
+         [] {
+             selectFace(7);
+             flipSelectedFaces();
+         },
+         300, MaxFaces - 1},
+    };
+    for (const CapacityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillTo(c.vertices, c.faces);
+        c.run();
+        EXPECT_EQ(VertexTable.count, c.vertexCount);
+        EXPECT_EQ(FaceTable.count, c.faceCount);
+        EXPECT_EQ(meshMismatch(), "");
+    }
+}
+
+} // namespace
