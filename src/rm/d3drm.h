@@ -76,7 +76,7 @@ class IDirect3DRMDevice;
 class IDirect3DRMWinDevice;
 class IDirect3DRMViewport;
 struct MeshLink;
-struct SceneWalker;
+struct Renderer;
 
 // A face keeps at most this many corners.
 constexpr int MaxFaceCorners = 8;
@@ -99,12 +99,15 @@ public:
     HRESULT CreateLightRGB(D3DRMLIGHTTYPE type, D3DVALUE red, D3DVALUE green, D3DVALUE blue,
                            IDirect3DRMLight** light);
     // A device that renders into `backSurface` (a back buffer of `directDraw`), in its
-    // pixel layout, with a depth buffer of its size made here. Fails for a missing or
-    // primary surface.
+    // pixel layout (16 or 24 bits), with a depth buffer of its size made here once. Holds a
+    // reference on the surface. D3DRMERR_BADVALUE for a missing or primary surface or
+    // another depth; E_OUTOFMEMORY when the depth buffer cannot be had.
     HRESULT CreateDeviceFromSurface(const void* guid, platform::IDirectDraw* directDraw,
                                     platform::IDirectDrawSurface* backSurface,
                                     IDirect3DRMDevice** device);
-    // A viewport over the area (x, y, width, height) of `device`, seen through `camera`.
+    // A viewport over the area (x, y, width, height) of `device`, seen through `camera`;
+    // it holds a reference on both. D3DRMERR_BADVALUE for a missing device or camera or an
+    // empty area or one that leaves the device.
     HRESULT CreateViewport(IDirect3DRMDevice* device, IDirect3DRMFrame* camera, DWORD x, DWORD y,
                            DWORD width, DWORD height, IDirect3DRMViewport** viewport);
 
@@ -146,7 +149,7 @@ public:
 
 private:
     friend class IDirect3DRM;
-    friend struct SceneWalker;
+    friend struct Renderer;
     IDirect3DRMFrame() = default;
     ~IDirect3DRMFrame();
     void combine(D3DRMCOMBINETYPE combine, const D3DRMMATRIX4D& step);
@@ -188,7 +191,7 @@ public:
 
 private:
     friend class IDirect3DRM;
-    friend struct SceneWalker;
+    friend struct Renderer;
     IDirect3DRMMeshBuilder() = default;
     ~IDirect3DRMMeshBuilder();
 
@@ -219,7 +222,7 @@ public:
 
 private:
     friend class IDirect3DRMMeshBuilder;
-    friend struct SceneWalker;
+    friend struct Renderer;
     IDirect3DRMFace() = default;
     ~IDirect3DRMFace();
 
@@ -242,6 +245,7 @@ public:
 
 private:
     friend class IDirect3DRM;
+    friend struct Renderer;
     IDirect3DRMLight() = default;
 
     ULONG references = 1;
@@ -249,26 +253,61 @@ private:
     D3DVECTOR lightColour{1, 1, 1};
 };
 
-class IDirect3DRMDevice {
-public:
-    ULONG AddRef();
-    ULONG Release();
-    HRESULT SetQuality(D3DRMRENDERQUALITY quality);
-    D3DRMRENDERQUALITY GetQuality() const;
-    DWORD GetWidth() const;
-    DWORD GetHeight() const;
-    // Completes the frame rendered since the last Update in the back buffer.
-    HRESULT Update();
-    // IID_IDirect3DRMWinDevice gives the window-device interface of this device.
-    HRESULT QueryInterface(IID iid, void** object);
-};
-
+// The window side of a device. A device renders into a memory back buffer that the
+// program presents itself, so there is nothing to repaint or to activate: both succeed and
+// do nothing. AddRef and Release count on the device it belongs to.
 class IDirect3DRMWinDevice {
 public:
     ULONG AddRef();
     ULONG Release();
     HRESULT HandlePaint(HDC dc);
     HRESULT HandleActivate(WORD state);
+
+private:
+    friend class IDirect3DRMDevice;
+    IDirect3DRMWinDevice() = default;
+    IDirect3DRMDevice* device = nullptr;
+};
+
+struct RenderScratch;
+
+class IDirect3DRMDevice {
+public:
+    ULONG AddRef();
+    ULONG Release();
+    // D3DRMRENDER_WIREFRAME or D3DRMRENDER_FLAT (the default); D3DRMERR_BADVALUE, changing
+    // nothing, for any other value.
+    HRESULT SetQuality(D3DRMRENDERQUALITY quality);
+    D3DRMRENDERQUALITY GetQuality() const;
+    DWORD GetWidth() const;
+    DWORD GetHeight() const;
+    // Completes the frame rendered since the last Update in the back buffer. Render draws
+    // every face whole before it returns, so nothing is ever left to finish here.
+    HRESULT Update();
+    // IID_IDirect3DRMWinDevice gives the window-device interface of this device, with one
+    // more reference on the device; any other interface is E_NOINTERFACE.
+    HRESULT QueryInterface(IID iid, void** object);
+
+private:
+    friend class IDirect3DRM;
+    friend class IDirect3DRMWinDevice;
+    friend class IDirect3DRMViewport;
+    friend struct Renderer;
+    IDirect3DRMDevice();
+    ~IDirect3DRMDevice();
+
+    ULONG references = 1;
+    platform::IDirectDrawSurface* surface = nullptr; // held by one reference
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    D3DRMRENDERQUALITY quality = D3DRMRENDER_FLAT;
+    // One depth per pixel of the surface, smaller is nearer.
+    std::vector<float> depth;
+    IDirect3DRMWinDevice winDevice;
+    // Working memory of the renderer, kept from frame to frame so drawing allocates nothing
+    // once it has seen the largest mesh.
+    RenderScratch* scratch = nullptr;
 };
 
 class IDirect3DRMViewport {
@@ -277,14 +316,42 @@ public:
     ULONG Release();
     // Resets the depth buffer over the viewport and fills its area of the back buffer with
     // the background colour of the scene its camera belongs to (the root of the camera's
-    // tree).
+    // tree). Fails when the back buffer is locked.
     HRESULT Clear();
-    // Draws the scene under `root` as the viewport's camera sees it.
+    // Draws the scene under `root` as the viewport's camera sees it: the camera looks along
+    // its own +z with its +y up. Faces are one-sided (drawn when their corners run clockwise
+    // as seen), cut at the front and back planes and at the viewport's sides, and depth
+    // tested per pixel; two faces sharing an edge cover every pixel along it exactly once.
+    // Fails when the back buffer is locked; draws nothing for a null root.
     HRESULT Render(IDirect3DRMFrame* root);
+    // Perspective by default.
     HRESULT SetProjection(D3DRMPROJECTIONTYPE type);
+    // The half-extent of the picture across the viewport's shorter side: at the front
+    // plane in perspective, in world units in orthographic projection. Default 0.5;
+    // D3DRMERR_BADVALUE for a value that is not positive.
     HRESULT SetField(D3DVALUE field);
+    // Distances of the clipping planes along the camera's +z, defaults 1 and 100; the front
+    // must stay positive and before the back, or D3DRMERR_BADVALUE and nothing changes.
     HRESULT SetFront(D3DVALUE front);
     HRESULT SetBack(D3DVALUE back);
+
+private:
+    friend class IDirect3DRM;
+    friend struct Renderer;
+    IDirect3DRMViewport() = default;
+    ~IDirect3DRMViewport();
+
+    ULONG references = 1;
+    IDirect3DRMDevice* device = nullptr; // held by one reference
+    IDirect3DRMFrame* camera = nullptr;  // held by one reference
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    D3DRMPROJECTIONTYPE projection = D3DRMPROJECT_PERSPECTIVE;
+    D3DVALUE field = 0.5f;
+    D3DVALUE front = 1;
+    D3DVALUE back = 100;
 };
 
 } // namespace rm

@@ -1,54 +1,125 @@
-#include "rm/internal.h"
+#include "rm/render.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
 
 namespace rm {
 
 HRESULT IDirect3DRM::CreateDeviceFromSurface(const void*, platform::IDirectDraw*,
-                                             platform::IDirectDrawSurface*,
+                                             platform::IDirectDrawSurface* backSurface,
                                              IDirect3DRMDevice** device) {
-    if (device != nullptr)
-        *device = nullptr;
-    return D3DRMERR_NOTDONEYET;
+    if (device == nullptr)
+        return D3DRMERR_BADVALUE;
+    *device = nullptr;
+    if (backSurface == nullptr || backSurface->isPrimary() || backSurface->bits() == nullptr ||
+        (backSurface->bitsPerPixel() != 16 && backSurface->bitsPerPixel() != 24) ||
+        backSurface->width() <= 0 || backSurface->height() <= 0)
+        return D3DRMERR_BADVALUE;
+    auto* made = new (std::nothrow) IDirect3DRMDevice();
+    if (made == nullptr)
+        return platform::E_OUTOFMEMORY;
+    try {
+        made->depth.assign(static_cast<std::size_t>(backSurface->width()) *
+                               static_cast<std::size_t>(backSurface->height()),
+                           std::numeric_limits<float>::max());
+        made->scratch = new RenderScratch();
+    } catch (const std::bad_alloc&) {
+        made->Release();
+        return platform::E_OUTOFMEMORY;
+    }
+    made->surface = backSurface;
+    backSurface->AddRef();
+    made->width = backSurface->width();
+    made->height = backSurface->height();
+    made->bitsPerPixel = backSurface->bitsPerPixel();
+    *device = made;
+    return D3DRM_OK;
 }
 
-HRESULT IDirect3DRM::CreateViewport(IDirect3DRMDevice*, IDirect3DRMFrame*, DWORD, DWORD, DWORD,
-                                    DWORD, IDirect3DRMViewport** viewport) {
-    if (viewport != nullptr)
-        *viewport = nullptr;
-    return D3DRMERR_NOTDONEYET;
+HRESULT IDirect3DRM::CreateViewport(IDirect3DRMDevice* device, IDirect3DRMFrame* camera, DWORD x,
+                                    DWORD y, DWORD width, DWORD height,
+                                    IDirect3DRMViewport** viewport) {
+    if (viewport == nullptr)
+        return D3DRMERR_BADVALUE;
+    *viewport = nullptr;
+    if (device == nullptr || camera == nullptr || width == 0 || height == 0 ||
+        x >= device->GetWidth() || y >= device->GetHeight() || width > device->GetWidth() - x ||
+        height > device->GetHeight() - y)
+        return D3DRMERR_BADVALUE;
+    auto* made = new (std::nothrow) IDirect3DRMViewport();
+    if (made == nullptr)
+        return platform::E_OUTOFMEMORY;
+    made->device = device;
+    device->AddRef();
+    made->camera = camera;
+    camera->AddRef();
+    made->x = static_cast<int>(x);
+    made->y = static_cast<int>(y);
+    made->width = static_cast<int>(width);
+    made->height = static_cast<int>(height);
+    *viewport = made;
+    return D3DRM_OK;
+}
+
+IDirect3DRMDevice::IDirect3DRMDevice() {
+    winDevice.device = this;
+}
+
+IDirect3DRMDevice::~IDirect3DRMDevice() {
+    delete scratch;
+    if (surface != nullptr)
+        surface->Release();
 }
 
 ULONG IDirect3DRMDevice::AddRef() {
-    return 1;
+    return ++references;
 }
+
 ULONG IDirect3DRMDevice::Release() {
-    return 0;
+    const ULONG left = --references;
+    if (left == 0)
+        delete this;
+    return left;
 }
-HRESULT IDirect3DRMDevice::SetQuality(D3DRMRENDERQUALITY) {
-    return D3DRMERR_NOTDONEYET;
+
+HRESULT IDirect3DRMDevice::SetQuality(D3DRMRENDERQUALITY value) {
+    if (value != D3DRMRENDER_WIREFRAME && value != D3DRMRENDER_FLAT)
+        return D3DRMERR_BADVALUE;
+    quality = value;
+    return D3DRM_OK;
 }
+
 D3DRMRENDERQUALITY IDirect3DRMDevice::GetQuality() const {
-    return D3DRMRENDER_WIREFRAME;
+    return quality;
 }
 DWORD IDirect3DRMDevice::GetWidth() const {
-    return 0;
+    return static_cast<DWORD>(width);
 }
 DWORD IDirect3DRMDevice::GetHeight() const {
-    return 0;
+    return static_cast<DWORD>(height);
 }
 HRESULT IDirect3DRMDevice::Update() {
-    return D3DRMERR_NOTDONEYET;
+    return D3DRM_OK;
 }
-HRESULT IDirect3DRMDevice::QueryInterface(IID, void** object) {
-    if (object != nullptr)
+
+HRESULT IDirect3DRMDevice::QueryInterface(IID iid, void** object) {
+    if (object == nullptr)
+        return D3DRMERR_BADVALUE;
+    if (iid.value != IID_IDirect3DRMWinDevice.value) {
         *object = nullptr;
-    return platform::E_NOINTERFACE;
+        return platform::E_NOINTERFACE;
+    }
+    AddRef();
+    *object = &winDevice;
+    return D3DRM_OK;
 }
 
 ULONG IDirect3DRMWinDevice::AddRef() {
-    return 1;
+    return device->AddRef();
 }
 ULONG IDirect3DRMWinDevice::Release() {
-    return 0;
+    return device->Release();
 }
 HRESULT IDirect3DRMWinDevice::HandlePaint(HDC) {
     return D3DRM_OK;
@@ -57,29 +128,85 @@ HRESULT IDirect3DRMWinDevice::HandleActivate(WORD) {
     return D3DRM_OK;
 }
 
+IDirect3DRMViewport::~IDirect3DRMViewport() {
+    camera->Release();
+    device->Release();
+}
+
 ULONG IDirect3DRMViewport::AddRef() {
-    return 1;
+    return ++references;
 }
+
 ULONG IDirect3DRMViewport::Release() {
-    return 0;
+    const ULONG left = --references;
+    if (left == 0)
+        delete this;
+    return left;
 }
+
 HRESULT IDirect3DRMViewport::Clear() {
-    return D3DRMERR_NOTDONEYET;
+    const IDirect3DRMFrame* scene = camera;
+    while (scene->parent() != nullptr)
+        scene = scene->parent();
+    const D3DCOLOR background = scene->GetSceneBackground();
+    platform::DDBLTFX fill;
+    fill.dwSize = sizeof fill;
+    fill.dwFillColor = packPixel((background >> 16) & 255, (background >> 8) & 255,
+                                 background & 255, device->bitsPerPixel);
+    platform::RECT area{x, y, x + width, y + height};
+    const HRESULT filled =
+        device->surface->Blt(&area, nullptr, nullptr, platform::DDBLT_COLORFILL, &fill);
+    if (platform::FAILED(filled))
+        return filled;
+    for (int row = y; row < y + height; ++row) {
+        float* line = device->depth.data() + static_cast<std::size_t>(row) * device->width;
+        std::fill(line + x, line + x + width, std::numeric_limits<float>::max());
+    }
+    return D3DRM_OK;
 }
-HRESULT IDirect3DRMViewport::Render(IDirect3DRMFrame*) {
-    return D3DRMERR_NOTDONEYET;
+
+HRESULT IDirect3DRMViewport::Render(IDirect3DRMFrame* root) {
+    platform::DDSURFACEDESC description;
+    description.dwSize = sizeof description;
+    const HRESULT locked =
+        device->surface->Lock(nullptr, &description, platform::DDLOCK_WAIT, nullptr);
+    if (platform::FAILED(locked))
+        return locked;
+    if (root != nullptr) {
+        Renderer renderer(*this, static_cast<platform::BYTE*>(description.lpSurface),
+                          description.lPitch);
+        renderer.render(root);
+    }
+    device->surface->Unlock(description.lpSurface);
+    return D3DRM_OK;
 }
-HRESULT IDirect3DRMViewport::SetProjection(D3DRMPROJECTIONTYPE) {
-    return D3DRMERR_NOTDONEYET;
+
+HRESULT IDirect3DRMViewport::SetProjection(D3DRMPROJECTIONTYPE type) {
+    if (type != D3DRMPROJECT_PERSPECTIVE && type != D3DRMPROJECT_ORTHOGRAPHIC)
+        return D3DRMERR_BADVALUE;
+    projection = type;
+    return D3DRM_OK;
 }
-HRESULT IDirect3DRMViewport::SetField(D3DVALUE) {
-    return D3DRMERR_NOTDONEYET;
+
+HRESULT IDirect3DRMViewport::SetField(D3DVALUE value) {
+    if (!(value > 0) || value == std::numeric_limits<float>::infinity())
+        return D3DRMERR_BADVALUE;
+    field = value;
+    return D3DRM_OK;
 }
-HRESULT IDirect3DRMViewport::SetFront(D3DVALUE) {
-    return D3DRMERR_NOTDONEYET;
+
+HRESULT IDirect3DRMViewport::SetFront(D3DVALUE value) {
+    if (!(value > 0) || !(value < back))
+        return D3DRMERR_BADVALUE;
+    front = value;
+    return D3DRM_OK;
 }
-HRESULT IDirect3DRMViewport::SetBack(D3DVALUE) {
-    return D3DRMERR_NOTDONEYET;
+
+HRESULT IDirect3DRMViewport::SetBack(D3DVALUE value) {
+    if (!(value > front) || value == std::numeric_limits<float>::infinity())
+        return D3DRMERR_BADVALUE;
+    back = value;
+    return D3DRM_OK;
 }
 
 } // namespace rm

@@ -1,0 +1,486 @@
+#include "rm/render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace rm {
+
+namespace {
+
+constexpr int SubPixel = 16; // screen positions are kept in sixteenths of a pixel
+constexpr int PlaneCount = 6;
+enum : std::uint32_t {
+    OutsideFront = 1,
+    OutsideBack = 2,
+    OutsideLeft = 4,
+    OutsideRight = 8,
+    OutsideBottom = 16,
+    OutsideTop = 32
+};
+// Full cone angles of the spot lights, in radians.
+constexpr float SpotUmbra = 0.4f;
+constexpr float SpotPenumbra = 0.5f;
+// Cutting a polygon of up to 8 corners by six planes: each plane adds at most half as many
+// corners again when the polygon is not convex.
+constexpr int MaxClipCorners = 96;
+
+D3DRMMATRIX4D rigidInverse(const D3DRMMATRIX4D& m) {
+    D3DRMMATRIX4D inverse;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            inverse.m[i][j] = m.m[j][i];
+    for (int j = 0; j < 3; ++j)
+        inverse.m[3][j] = -(m.m[3][0] * inverse.m[0][j] + m.m[3][1] * inverse.m[1][j] +
+                            m.m[3][2] * inverse.m[2][j]);
+    return inverse;
+}
+
+D3DVECTOR transformPoint(const D3DRMMATRIX4D& m, D3DVECTOR p) {
+    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
+}
+
+D3DVECTOR transformDirection(const D3DRMMATRIX4D& m, D3DVECTOR p) {
+    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0],
+            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1],
+            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2]};
+}
+
+float dot(D3DVECTOR a, D3DVECTOR b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+D3DVECTOR unit(D3DVECTOR v) {
+    const float length = std::sqrt(dot(v, v));
+    if (!(length > 0))
+        return {0, 0, 0};
+    return {v.x / length, v.y / length, v.z / length};
+}
+
+unsigned toByte(float value) {
+    if (!(value > 0))
+        return 0;
+    if (value >= 1)
+        return 255;
+    return static_cast<unsigned>(std::lrint(value * 255));
+}
+
+template <int Bytes>
+void writePixel(platform::BYTE* at, DWORD colour) {
+    if constexpr (Bytes == 2) {
+        const auto value = static_cast<std::uint16_t>(colour);
+        std::memcpy(at, &value, 2);
+    } else {
+        at[0] = static_cast<platform::BYTE>(colour);
+        at[1] = static_cast<platform::BYTE>(colour >> 8);
+        at[2] = static_cast<platform::BYTE>(colour >> 16);
+    }
+}
+
+std::int64_t doubleArea(const ScreenPoint* points, int count) {
+    std::int64_t sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const ScreenPoint& a = points[i];
+        const ScreenPoint& b = points[i + 1 < count ? i + 1 : 0];
+        sum += std::int64_t{a.x} * b.y - std::int64_t{b.x} * a.y;
+    }
+    return sum;
+}
+
+} // namespace
+
+Renderer::Renderer(IDirect3DRMViewport& target, platform::BYTE* memory, int rowPitch)
+    : viewport(target), device(*target.device), scratch(*target.device->scratch), pixels(memory),
+      pitch(rowPitch) {
+    wireframe = device.quality == D3DRMRENDER_WIREFRAME;
+    perspective = viewport.projection == D3DRMPROJECT_PERSPECTIVE;
+    left = viewport.x;
+    top = viewport.y;
+    right = viewport.x + viewport.width - 1;
+    bottom = viewport.y + viewport.height - 1;
+    centreX = static_cast<float>(viewport.x) + static_cast<float>(viewport.width) / 2;
+    centreY = static_cast<float>(viewport.y) + static_cast<float>(viewport.height) / 2;
+    const float half = static_cast<float>(std::min(viewport.width, viewport.height)) / 2;
+    const float front = viewport.front;
+    const float back = viewport.back;
+    if (perspective) {
+        scale = front * half / viewport.field;
+        depthA = back / (back - front);
+        depthB = depthA * front;
+    } else {
+        scale = half / viewport.field;
+        depthA = 1 / (back - front);
+        depthB = front / (back - front);
+    }
+    sideX = static_cast<float>(viewport.width) / 2 / scale;
+    sideY = static_cast<float>(viewport.height) / 2 / scale;
+    view = rigidInverse(viewport.camera->worldTransform());
+}
+
+float Renderer::planeDistance(int plane, float x, float y, float z) const {
+    const float reachX = perspective ? sideX * z : sideX;
+    const float reachY = perspective ? sideY * z : sideY;
+    switch (plane) {
+    case 0:
+        return z - viewport.front;
+    case 1:
+        return viewport.back - z;
+    case 2:
+        return x + reachX;
+    case 3:
+        return reachX - x;
+    case 4:
+        return y + reachY;
+    default:
+        return reachY - y;
+    }
+}
+
+std::uint32_t Renderer::outsideCode(float x, float y, float z) const {
+    std::uint32_t code = 0;
+    for (int plane = 0; plane < PlaneCount; ++plane)
+        if (planeDistance(plane, x, y, z) < 0)
+            code |= 1u << plane;
+    return code;
+}
+
+ScreenPoint Renderer::project(float x, float y, float z) const {
+    float px, py, depth;
+    if (perspective) {
+        const float inverse = 1 / std::max(z, viewport.front * 0.5f);
+        px = centreX + x * scale * inverse;
+        py = centreY - y * scale * inverse;
+        depth = depthA - depthB * inverse;
+    } else {
+        px = centreX + x * scale;
+        py = centreY - y * scale;
+        depth = z * depthA - depthB;
+    }
+    return {static_cast<std::int32_t>(std::lrint(px * SubPixel)),
+            static_cast<std::int32_t>(std::lrint(py * SubPixel)), depth};
+}
+
+void Renderer::render(IDirect3DRMFrame* root) {
+    const IDirect3DRMFrame* above = root->parent();
+    const D3DRMMATRIX4D base = above != nullptr ? above->worldTransform() : D3DRMMATRIX4D{};
+    scratch.lights.clear();
+    ambient = {0, 0, 0};
+    gatherLights(*root, base);
+    drawVisuals(*root, base);
+}
+
+void Renderer::gatherLights(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& parentWorld) {
+    const D3DRMMATRIX4D world = multiply(frame.matrix, parentWorld);
+    for (const IDirect3DRMLight* light : frame.lights) {
+        if (light->type == D3DRMLIGHT_AMBIENT) {
+            ambient.x += light->lightColour.x;
+            ambient.y += light->lightColour.y;
+            ambient.z += light->lightColour.z;
+            continue;
+        }
+        const D3DRMMATRIX4D toCamera = multiply(world, view);
+        ViewLight placed;
+        placed.type = light->type;
+        placed.colour = light->lightColour;
+        placed.position = {toCamera.m[3][0], toCamera.m[3][1], toCamera.m[3][2]};
+        placed.direction = unit({toCamera.m[2][0], toCamera.m[2][1], toCamera.m[2][2]});
+        scratch.lights.push_back(placed);
+    }
+    for (const IDirect3DRMFrame* child : frame.children)
+        gatherLights(*child, world);
+}
+
+void Renderer::drawVisuals(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& parentWorld) {
+    const D3DRMMATRIX4D world = multiply(frame.matrix, parentWorld);
+    if (!frame.visuals.empty()) {
+        const D3DRMMATRIX4D toCamera = multiply(world, view);
+        for (const IDirect3DRMMeshBuilder* mesh : frame.visuals)
+            drawMesh(*mesh, toCamera);
+    }
+    for (const IDirect3DRMFrame* child : frame.children)
+        drawVisuals(*child, world);
+}
+
+void Renderer::drawMesh(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera) {
+    const std::size_t vertexCount = mesh.vertices.size();
+    if (scratch.vertices.size() < vertexCount)
+        scratch.vertices.resize(vertexCount);
+    ViewVertex* cache = scratch.vertices.data();
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        const D3DVECTOR p = transformPoint(toCamera, mesh.vertices[i]);
+        ViewVertex& v = cache[i];
+        v.x = p.x;
+        v.y = p.y;
+        v.z = p.z;
+        v.outside = outsideCode(p.x, p.y, p.z);
+        if (v.outside == 0) {
+            const ScreenPoint s = project(p.x, p.y, p.z);
+            v.screenX = s.x;
+            v.screenY = s.y;
+            v.depth = s.depth;
+        }
+    }
+
+    ScreenPoint points[MaxClipCorners];
+    bool original[MaxClipCorners];
+    ClipVertex clipped[2][MaxClipCorners];
+    for (const IDirect3DRMFace* face : mesh.faces) {
+        const int corners = face->corners;
+        if (corners < 3)
+            continue;
+        std::uint32_t all = ~0u;
+        std::uint32_t any = 0;
+        for (int k = 0; k < corners; ++k) {
+            const std::uint32_t code = cache[face->vertexIndices[k]].outside;
+            all &= code;
+            any |= code;
+        }
+        if (all != 0)
+            continue;
+        int count = corners;
+        if (any == 0) {
+            for (int k = 0; k < corners; ++k) {
+                const ViewVertex& v = cache[face->vertexIndices[k]];
+                points[k] = {v.screenX, v.screenY, v.depth};
+                original[k] = true;
+            }
+        } else {
+            ClipVertex* in = clipped[0];
+            ClipVertex* out = clipped[1];
+            for (int k = 0; k < corners; ++k) {
+                const ViewVertex& v = cache[face->vertexIndices[k]];
+                in[k] = {v.x, v.y, v.z, true};
+            }
+            for (int plane = 0; plane < PlaneCount && count >= 3; ++plane) {
+                if ((any & (1u << plane)) == 0)
+                    continue;
+                int made = 0;
+                for (int k = 0; k < count; ++k) {
+                    const ClipVertex& from = in[k == 0 ? count - 1 : k - 1];
+                    const ClipVertex& to = in[k];
+                    const float dFrom = planeDistance(plane, from.x, from.y, from.z);
+                    const float dTo = planeDistance(plane, to.x, to.y, to.z);
+                    // The cut point is always found from the inside corner towards the
+                    // outside one, so two faces sharing the edge cut it at the same place.
+                    const auto cut = [&](const ClipVertex& inside, float dInside,
+                                         const ClipVertex& outside, float dOutside,
+                                         bool edgeIsOriginal) {
+                        const float t = dInside / (dInside - dOutside);
+                        return ClipVertex{inside.x + (outside.x - inside.x) * t,
+                                          inside.y + (outside.y - inside.y) * t,
+                                          inside.z + (outside.z - inside.z) * t, edgeIsOriginal};
+                    };
+                    if (made + 2 > MaxClipCorners)
+                        break;
+                    if (dTo >= 0) {
+                        if (dFrom < 0)
+                            out[made++] = cut(to, dTo, from, dFrom, from.edgeIsOriginal);
+                        out[made++] = to;
+                    } else if (dFrom >= 0) {
+                        out[made++] = cut(from, dFrom, to, dTo, false);
+                    }
+                }
+                std::swap(in, out);
+                count = made;
+            }
+            if (count < 3)
+                continue;
+            for (int k = 0; k < count; ++k) {
+                points[k] = project(in[k].x, in[k].y, in[k].z);
+                original[k] = in[k].edgeIsOriginal;
+            }
+        }
+        if (doubleArea(points, count) <= 0)
+            continue;
+        drawPolygon(points, original, count, shade(mesh, *face, toCamera));
+    }
+}
+
+DWORD Renderer::shade(const IDirect3DRMMeshBuilder& mesh, const IDirect3DRMFace& face,
+                      const D3DRMMATRIX4D& toCamera) const {
+    const D3DVECTOR base = face.faceColour;
+    if (wireframe)
+        return packPixel(toByte(base.x), toByte(base.y), toByte(base.z), device.bitsPerPixel);
+    const D3DVECTOR normal =
+        unit(transformDirection(toCamera, mesh.normals[face.normalIndices[0]]));
+    D3DVECTOR light = ambient;
+    bool centreKnown = false;
+    D3DVECTOR centre{0, 0, 0};
+    for (const ViewLight& source : scratch.lights) {
+        float amount = 0;
+        if (source.type == D3DRMLIGHT_DIRECTIONAL) {
+            amount = std::max(0.0f, -dot(normal, source.direction));
+        } else if (source.type == D3DRMLIGHT_SPOT) {
+            if (!centreKnown) {
+                const ViewVertex* cache = scratch.vertices.data();
+                for (int k = 0; k < face.corners; ++k) {
+                    const ViewVertex& v = cache[face.vertexIndices[k]];
+                    centre.x += v.x;
+                    centre.y += v.y;
+                    centre.z += v.z;
+                }
+                const float share = 1.0f / static_cast<float>(face.corners);
+                centre = {centre.x * share, centre.y * share, centre.z * share};
+                centreKnown = true;
+            }
+            const D3DVECTOR toSpot =
+                unit({source.position.x - centre.x, source.position.y - centre.y,
+                      source.position.z - centre.z});
+            const float facing = dot(normal, toSpot);
+            if (facing <= 0)
+                continue;
+            const float cosine = -dot(toSpot, source.direction);
+            if (cosine <= std::cos(SpotPenumbra / 2))
+                continue;
+            float cone = 1;
+            if (cosine < std::cos(SpotUmbra / 2)) {
+                const float angle = std::acos(std::min(1.0f, cosine));
+                cone = (SpotPenumbra / 2 - angle) / (SpotPenumbra / 2 - SpotUmbra / 2);
+            }
+            amount = facing * cone;
+        }
+        light.x += source.colour.x * amount;
+        light.y += source.colour.y * amount;
+        light.z += source.colour.z * amount;
+    }
+    return packPixel(toByte(base.x * light.x), toByte(base.y * light.y), toByte(base.z * light.z),
+                     device.bitsPerPixel);
+}
+
+void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal, int count,
+                           DWORD colour) {
+    const bool deep = device.bitsPerPixel == 24;
+    if (wireframe) {
+        for (int k = 0; k < count; ++k) {
+            if (!edgeIsOriginal[k])
+                continue;
+            const ScreenPoint& next = points[k + 1 < count ? k + 1 : 0];
+            if (deep)
+                drawLine<3>(points[k], next, colour);
+            else
+                drawLine<2>(points[k], next, colour);
+        }
+        return;
+    }
+    for (int k = 1; k + 1 < count; ++k) {
+        if (deep)
+            fillTriangle<3>(points[0], points[k], points[k + 1], colour);
+        else
+            fillTriangle<2>(points[0], points[k], points[k + 1], colour);
+    }
+}
+
+// Pixels whose centres lie inside the triangle, plus those exactly on a top or a left edge:
+// of two triangles sharing an edge, exactly one takes each pixel on it.
+template <int Bytes>
+void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
+                            DWORD colour) {
+    const std::int64_t area =
+        std::int64_t{b.x - a.x} * (c.y - a.y) - std::int64_t{c.x - a.x} * (b.y - a.y);
+    if (area <= 0)
+        return;
+    constexpr int Half = SubPixel / 2;
+    const int x0 = std::max(left, (std::min({a.x, b.x, c.x}) - Half + SubPixel - 1) >> 4);
+    const int x1 = std::min(right, (std::max({a.x, b.x, c.x}) - Half) >> 4);
+    const int y0 = std::max(top, (std::min({a.y, b.y, c.y}) - Half + SubPixel - 1) >> 4);
+    const int y1 = std::min(bottom, (std::max({a.y, b.y, c.y}) - Half) >> 4);
+    if (x0 > x1 || y0 > y1)
+        return;
+
+    const std::int32_t sampleX = x0 * SubPixel + Half;
+    const std::int32_t sampleY = y0 * SubPixel + Half;
+    struct Edge {
+        std::int64_t value, stepX, stepY;
+    };
+    const auto edge = [&](const ScreenPoint& from, const ScreenPoint& to) {
+        const std::int64_t dx = to.x - from.x;
+        const std::int64_t dy = to.y - from.y;
+        const bool topOrLeft = dy < 0 || (dy == 0 && dx > 0);
+        return Edge{dx * (sampleY - from.y) - dy * (sampleX - from.x) - (topOrLeft ? 0 : 1),
+                    -dy * SubPixel, dx * SubPixel};
+    };
+    Edge e0 = edge(a, b);
+    Edge e1 = edge(b, c);
+    Edge e2 = edge(c, a);
+
+    const float ax = static_cast<float>(a.x) / SubPixel;
+    const float ay = static_cast<float>(a.y) / SubPixel;
+    const float ex1 = static_cast<float>(b.x - a.x) / SubPixel;
+    const float ey1 = static_cast<float>(b.y - a.y) / SubPixel;
+    const float ex2 = static_cast<float>(c.x - a.x) / SubPixel;
+    const float ey2 = static_cast<float>(c.y - a.y) / SubPixel;
+    const float determinant = ex1 * ey2 - ex2 * ey1;
+    const float d1 = b.depth - a.depth;
+    const float d2 = c.depth - a.depth;
+    const float depthX = (d1 * ey2 - d2 * ey1) / determinant;
+    const float depthY = (ex1 * d2 - ex2 * d1) / determinant;
+    float depthRow = a.depth + depthX * (static_cast<float>(x0) + 0.5f - ax) +
+                     depthY * (static_cast<float>(y0) + 0.5f - ay);
+
+    float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(y0) * device.width;
+    platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(y0) * pitch;
+    for (int y = y0; y <= y1; ++y) {
+        std::int64_t w0 = e0.value;
+        std::int64_t w1 = e1.value;
+        std::int64_t w2 = e2.value;
+        float depth = depthRow;
+        for (int x = x0; x <= x1; ++x) {
+            if ((w0 | w1 | w2) >= 0 && depth < depthLine[x]) {
+                depthLine[x] = depth;
+                writePixel<Bytes>(pixelLine + x * Bytes, colour);
+            }
+            w0 += e0.stepX;
+            w1 += e1.stepX;
+            w2 += e2.stepX;
+            depth += depthX;
+        }
+        e0.value += e0.stepY;
+        e1.value += e1.stepY;
+        e2.value += e2.stepY;
+        depthRow += depthY;
+        depthLine += device.width;
+        pixelLine += pitch;
+    }
+}
+
+template <int Bytes>
+void Renderer::drawLine(const ScreenPoint& a, const ScreenPoint& b, DWORD colour) {
+    int x = a.x >> 4;
+    int y = a.y >> 4;
+    const int xEnd = b.x >> 4;
+    const int yEnd = b.y >> 4;
+    const int dx = std::abs(xEnd - x);
+    const int dy = -std::abs(yEnd - y);
+    const int stepX = x < xEnd ? 1 : -1;
+    const int stepY = y < yEnd ? 1 : -1;
+    const int steps = std::max(dx, -dy);
+    const float depthStep = steps > 0 ? (b.depth - a.depth) / static_cast<float>(steps) : 0;
+    float depth = a.depth;
+    int error = dx + dy;
+    for (;;) {
+        if (x >= left && x <= right && y >= top && y <= bottom) {
+            float& stored = device.depth[static_cast<std::size_t>(y) * device.width + x];
+            if (depth < stored) {
+                stored = depth;
+                writePixel<Bytes>(pixels + static_cast<std::ptrdiff_t>(y) * pitch + x * Bytes,
+                                  colour);
+            }
+        }
+        if (x == xEnd && y == yEnd)
+            break;
+        const int doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            x += stepX;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            y += stepY;
+        }
+        depth += depthStep;
+    }
+}
+
+} // namespace rm

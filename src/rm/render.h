@@ -1,0 +1,90 @@
+// Inside the engine: the software renderer behind IDirect3DRMViewport::Render.
+#pragma once
+
+#include "rm/internal.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace rm {
+
+// Red, green and blue bytes as a pixel value of a 16-bit 5-6-5 surface (the top bits of
+// each channel) or of a 24-bit one (0xRRGGBB, stored blue first).
+constexpr DWORD packPixel(unsigned red, unsigned green, unsigned blue, int bitsPerPixel) {
+    if (bitsPerPixel == 16)
+        return ((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3);
+    return (red << 16) | (green << 8) | blue;
+}
+
+// A mesh builder's vertex in the camera's space, with the clipping planes it is outside of
+// and, when it is inside all of them, its place on the device.
+struct ViewVertex {
+    float x, y, z;
+    std::uint32_t outside;
+    std::int32_t screenX, screenY; // sixteenths of a pixel
+    float depth;
+};
+
+// A light in the camera's space: position and (unit) direction where they matter.
+struct ViewLight {
+    D3DRMLIGHTTYPE type;
+    D3DVECTOR colour;
+    D3DVECTOR position;
+    D3DVECTOR direction;
+};
+
+struct RenderScratch {
+    std::vector<ViewVertex> vertices;
+    std::vector<ViewLight> lights;
+};
+
+// A corner on the device: sixteenths of a pixel, and a depth growing with distance.
+struct ScreenPoint {
+    std::int32_t x, y;
+    float depth;
+};
+
+struct Renderer {
+    Renderer(IDirect3DRMViewport& viewport, platform::BYTE* pixels, int pitch);
+    void render(IDirect3DRMFrame* root);
+
+private:
+    struct ClipVertex {
+        float x, y, z;
+        bool edgeIsOriginal; // the edge from this corner to the next is one of the face's
+    };
+
+    void gatherLights(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& parentWorld);
+    void drawVisuals(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& parentWorld);
+    void drawMesh(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
+    float planeDistance(int plane, float x, float y, float z) const;
+    std::uint32_t outsideCode(float x, float y, float z) const;
+    ScreenPoint project(float x, float y, float z) const;
+    DWORD shade(const IDirect3DRMMeshBuilder& mesh, const IDirect3DRMFace& face,
+                const D3DRMMATRIX4D& toCamera) const;
+    void drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal, int count,
+                     DWORD colour);
+    template <int Bytes>
+    void fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
+                      DWORD colour);
+    template <int Bytes>
+    void drawLine(const ScreenPoint& a, const ScreenPoint& b, DWORD colour);
+
+    IDirect3DRMViewport& viewport;
+    IDirect3DRMDevice& device;
+    RenderScratch& scratch;
+    platform::BYTE* pixels;
+    int pitch;
+    bool wireframe;
+    bool perspective;
+    // Pixels of the viewport, inclusive.
+    int left, top, right, bottom;
+    float centreX, centreY;
+    float scale;        // pixels per unit at distance 1 (perspective) or per unit (orthographic)
+    float sideX, sideY; // the side planes: |x| <= sideX z (perspective) or |x| <= sideX
+    float depthA, depthB;
+    D3DRMMATRIX4D view; // world to camera
+    D3DVECTOR ambient{0, 0, 0};
+};
+
+} // namespace rm

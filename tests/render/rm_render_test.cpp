@@ -1,0 +1,453 @@
+// The engine's renderer on small surfaces, at both pixel depths.
+#include "rm/d3drm.h"
+#include "support/rm_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+#include <set>
+#include <utility>
+
+namespace {
+
+using namespace rm;
+using Pixel = std::pair<int, int>;
+
+constexpr D3DVALUE degrees(int angle) {
+    return static_cast<D3DVALUE>(angle * 3.141592654 * 2 / 360);
+}
+
+// The holders' turn: about x, then y, then z, each after what is there.
+void rotateBy(IDirect3DRMFrame* frame, int ax, int ay, int az) {
+    frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, degrees(ax));
+    frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, degrees(ay));
+    frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 0, 1, degrees(az));
+}
+
+struct Colour {
+    unsigned red, green, blue;
+};
+
+class Render : public ::testing::TestWithParam<int> {
+protected:
+    static constexpr int Size = 16;
+
+    void SetUp() override {
+        platform::setOffscreenBitsPerPixel(GetParam());
+        ASSERT_EQ(platform::DirectDrawCreate(nullptr, &draw, nullptr), platform::DD_OK);
+        draw->SetCooperativeLevel(nullptr, platform::DDSCL_NORMAL);
+        platform::DDSURFACEDESC description;
+        description.dwSize = sizeof description;
+        description.dwFlags = platform::DDSD_CAPS | platform::DDSD_WIDTH | platform::DDSD_HEIGHT;
+        description.dwWidth = Size;
+        description.dwHeight = Size;
+        description.ddsCaps.dwCaps = platform::DDSCAPS_OFFSCREENPLAIN;
+        ASSERT_EQ(draw->CreateSurface(&description, &surface, nullptr), platform::DD_OK);
+        ASSERT_EQ(surface->bitsPerPixel(), GetParam());
+
+        ASSERT_EQ(Direct3DRMCreate(&engine), D3DRM_OK);
+        ASSERT_EQ(engine->CreateFrame(nullptr, &root), D3DRM_OK);
+        ASSERT_EQ(engine->CreateFrame(root, &camera), D3DRM_OK);
+        ASSERT_EQ(engine->CreateFrame(root, &meshFrame), D3DRM_OK);
+        ASSERT_EQ(engine->CreateMeshBuilder(&mesh), D3DRM_OK);
+        meshFrame->AddVisual(mesh);
+        ASSERT_EQ(engine->CreateDeviceFromSurface(nullptr, draw, surface, &device), D3DRM_OK);
+        ASSERT_EQ(engine->CreateViewport(device, camera, 0, 0, Size, Size, &viewport), D3DRM_OK);
+        // One world unit per pixel: pixel (i, j) has its centre at x = i - 7.5, y = 7.5 - j.
+        viewport->SetProjection(D3DRMPROJECT_ORTHOGRAPHIC);
+        viewport->SetField(Size / 2);
+        device->SetQuality(D3DRMRENDER_WIREFRAME);
+    }
+
+    void TearDown() override {
+        viewport->Release();
+        device->Release();
+        mesh->Release();
+        meshFrame->Release();
+        camera->Release();
+        root->Release();
+        engine->Release();
+        surface->Release();
+        draw->Release();
+        platform::setOffscreenBitsPerPixel(24);
+    }
+
+    // Adds one face with the given corners and colour (0 to 255) and one normal for all
+    // its corners.
+    IDirect3DRMFace* addFace(std::initializer_list<D3DVECTOR> corners, Colour colour,
+                             D3DVECTOR normal = {0, 0, -1}) {
+        const int n = mesh->AddNormal(normal.x, normal.y, normal.z);
+        IDirect3DRMFace* face = nullptr;
+        EXPECT_EQ(mesh->CreateFace(&face), D3DRM_OK);
+        for (const D3DVECTOR& p : corners) {
+            const int v = mesh->AddVertex(p.x, p.y, p.z);
+            EXPECT_EQ(face->AddVertexAndNormalIndexed(static_cast<DWORD>(v), static_cast<DWORD>(n)),
+                      D3DRM_OK);
+        }
+        face->SetColorRGB(colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f);
+        EXPECT_EQ(mesh->AddFace(face), D3DRM_OK);
+        face->Release();
+        return face;
+    }
+
+    // An axis-aligned square facing the camera, corners clockwise as the camera sees them.
+    void addSquare(float x0, float y0, float x1, float y1, float z, Colour colour) {
+        addFace({{x0, y1, z}, {x1, y1, z}, {x1, y0, z}, {x0, y0, z}}, colour);
+    }
+
+    void renderFresh() {
+        ASSERT_EQ(viewport->Clear(), D3DRM_OK);
+        ASSERT_EQ(viewport->Render(root), D3DRM_OK);
+        ASSERT_EQ(device->Update(), D3DRM_OK);
+    }
+
+    std::uint32_t pack(Colour c) const {
+        if (GetParam() == 16)
+            return ((c.red >> 3) << 11) | ((c.green >> 2) << 5) | (c.blue >> 3);
+        return (c.red << 16) | (c.green << 8) | c.blue;
+    }
+
+    std::uint32_t pixel(int x, int y) const {
+        const platform::BYTE* at = surface->bits() + y * surface->pitch() + x * GetParam() / 8;
+        if (GetParam() == 16)
+            return at[0] | (at[1] << 8);
+        return at[0] | (at[1] << 8) | (at[2] << 16);
+    }
+
+    // The pixels that differ from the black background.
+    std::set<Pixel> drawn() const {
+        std::set<Pixel> found;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+                if (pixel(x, y) != 0)
+                    found.insert({x, y});
+        return found;
+    }
+
+    static std::set<Pixel> block(int x0, int y0, int x1, int y1) {
+        std::set<Pixel> pixels;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                pixels.insert({x, y});
+        return pixels;
+    }
+
+    static std::set<Pixel> outline(int x0, int y0, int x1, int y1) {
+        std::set<Pixel> pixels = block(x0, y0, x1, y0);
+        pixels.merge(block(x0, y1, x1, y1));
+        pixels.merge(block(x0, y0, x0, y1));
+        pixels.merge(block(x1, y0, x1, y1));
+        return pixels;
+    }
+
+    // Flat quality under a white ambient light: faces in their own colours.
+    void setFlat() {
+        device->SetQuality(D3DRMRENDER_FLAT);
+        IDirect3DRMLight* light = nullptr;
+        ASSERT_EQ(engine->CreateLightRGB(D3DRMLIGHT_AMBIENT, 1, 1, 1, &light), D3DRM_OK);
+        root->AddLight(light);
+        light->Release();
+    }
+
+    void setFlatUnlit() { device->SetQuality(D3DRMRENDER_FLAT); }
+
+    // Replaces the mesh frame's visual by a new, empty mesh builder.
+    void freshMesh() {
+        meshFrame->DeleteVisual(mesh);
+        mesh->Release();
+        ASSERT_EQ(engine->CreateMeshBuilder(&mesh), D3DRM_OK);
+        meshFrame->AddVisual(mesh);
+    }
+
+    platform::IDirectDraw* draw = nullptr;
+    platform::IDirectDrawSurface* surface = nullptr;
+    IDirect3DRM* engine = nullptr;
+    IDirect3DRMFrame* root = nullptr;
+    IDirect3DRMFrame* camera = nullptr;
+    IDirect3DRMFrame* meshFrame = nullptr;
+    IDirect3DRMMeshBuilder* mesh = nullptr;
+    IDirect3DRMDevice* device = nullptr;
+    IDirect3DRMViewport* viewport = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Depths, Render, ::testing::Values(16, 24),
+                         [](const auto& depth) { return std::to_string(depth.param) + "bits"; });
+
+TEST_P(Render, DevicesAndViewportsKeepTheirObjects) {
+    EXPECT_EQ(device->GetWidth(), DWORD{Size});
+    EXPECT_EQ(device->GetHeight(), DWORD{Size});
+    EXPECT_EQ(device->SetQuality(12345), D3DRMERR_BADVALUE);
+    EXPECT_EQ(device->GetQuality(), D3DRMRENDER_WIREFRAME);
+    EXPECT_EQ(device->SetQuality(D3DRMRENDER_FLAT), D3DRM_OK);
+    EXPECT_EQ(device->GetQuality(), D3DRMRENDER_FLAT);
+
+    void* object = nullptr;
+    EXPECT_EQ(device->QueryInterface(IID{1}, &object), platform::E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    ASSERT_EQ(device->QueryInterface(IID_IDirect3DRMWinDevice, &object), D3DRM_OK);
+    auto* window = static_cast<IDirect3DRMWinDevice*>(object);
+    EXPECT_EQ(window->HandlePaint(nullptr), D3DRM_OK);
+    EXPECT_EQ(window->HandleActivate(1), D3DRM_OK);
+    window->Release();
+
+    // Refused: a missing or primary surface, an area outside the device.
+    IDirect3DRMDevice* other = nullptr;
+    EXPECT_EQ(engine->CreateDeviceFromSurface(nullptr, draw, nullptr, &other), D3DRMERR_BADVALUE);
+    platform::DDSURFACEDESC description;
+    description.dwSize = sizeof description;
+    description.dwFlags = platform::DDSD_CAPS;
+    description.ddsCaps.dwCaps = platform::DDSCAPS_PRIMARYSURFACE;
+    platform::IDirectDrawSurface* primary = nullptr;
+    ASSERT_EQ(draw->CreateSurface(&description, &primary, nullptr), platform::DD_OK);
+    EXPECT_EQ(engine->CreateDeviceFromSurface(nullptr, draw, primary, &other), D3DRMERR_BADVALUE);
+    primary->Release();
+    IDirect3DRMViewport* area = nullptr;
+    EXPECT_EQ(engine->CreateViewport(device, camera, 8, 0, 9, 4, &area), D3DRMERR_BADVALUE);
+    EXPECT_EQ(engine->CreateViewport(device, camera, 0, 0, 0, 4, &area), D3DRMERR_BADVALUE);
+    EXPECT_EQ(engine->CreateViewport(device, nullptr, 0, 0, 4, 4, &area), D3DRMERR_BADVALUE);
+    EXPECT_EQ(viewport->SetField(0), D3DRMERR_BADVALUE);
+    EXPECT_EQ(viewport->SetFront(100), D3DRMERR_BADVALUE);
+    EXPECT_EQ(viewport->SetBack(1), D3DRMERR_BADVALUE);
+
+    // A viewport keeps its device and camera after their callers let go.
+    ASSERT_EQ(engine->CreateViewport(device, camera, 4, 4, 8, 8, &area), D3DRM_OK);
+    // A face larger than the viewport is cut at the viewport's sides.
+    setFlat();
+    area->SetProjection(D3DRMPROJECT_ORTHOGRAPHIC);
+    area->SetField(4);
+    addSquare(-8, -8, 8, 8, 5, {255, 255, 255});
+    EXPECT_EQ(area->Clear(), D3DRM_OK);
+    EXPECT_EQ(area->Render(root), D3DRM_OK);
+    EXPECT_EQ(drawn(), block(4, 4, 11, 11));
+    // A locked back buffer is refused, not drawn into.
+    platform::DDSURFACEDESC locked;
+    locked.dwSize = sizeof locked;
+    ASSERT_EQ(surface->Lock(nullptr, &locked, 0, nullptr), platform::DD_OK);
+    EXPECT_LT(area->Render(root), 0);
+    EXPECT_LT(area->Clear(), 0);
+    surface->Unlock(nullptr);
+    area->Release();
+}
+
+TEST_P(Render, FacesAreOneSidedAndSharedEdgesAreCoveredOnce) {
+    setFlat();
+
+    // Seen from its back: nothing.
+    addFace({{-4, -4, 5}, {4, -4, 5}, {4, 4, 5}, {-4, 4, 5}}, {255, 255, 255});
+    renderFresh();
+    EXPECT_TRUE(drawn().empty());
+
+    // Four triangles round an inner point, each drawn alone: no pixel twice, none missing.
+    const D3DVECTOR inner{0.3f, -1.7f, 5};
+    const D3DVECTOR corners[] = {{-4, 4, 5}, {4, 4, 5}, {4, -4, 5}, {-4, -4, 5}};
+    std::set<Pixel> covered;
+    for (int i = 0; i < 4; ++i) {
+        IDirect3DRMMeshBuilder* single = nullptr;
+        ASSERT_EQ(engine->CreateMeshBuilder(&single), D3DRM_OK);
+        std::swap(single, mesh);
+        addFace({corners[i], corners[(i + 1) % 4], inner}, {255, 255, 255});
+        std::swap(single, mesh);
+        meshFrame->DeleteVisual(mesh);
+        meshFrame->AddVisual(single);
+        renderFresh();
+        meshFrame->DeleteVisual(single);
+        meshFrame->AddVisual(mesh);
+        single->Release();
+        const std::set<Pixel> part = drawn();
+        EXPECT_FALSE(part.empty());
+        for (const Pixel& p : part)
+            EXPECT_TRUE(covered.insert(p).second) << "pixel " << p.first << "," << p.second;
+    }
+    EXPECT_EQ(covered, block(4, 4, 11, 11));
+
+    // A pixel centre exactly on the shared diagonal goes to one triangle only.
+    addFace({{-4, 4, 4}, {4, 4, 4}, {4, -4, 4}}, {255, 0, 0});
+    addFace({{-4, 4, 4}, {4, -4, 4}, {-4, -4, 4}}, {0, 0, 255});
+    renderFresh();
+    for (int i = 4; i <= 11; ++i)
+        EXPECT_TRUE(pixel(i, i) == pack({255, 0, 0}) || pixel(i, i) == pack({0, 0, 255}));
+    EXPECT_EQ(drawn(), block(4, 4, 11, 11));
+}
+
+TEST_P(Render, TheNearerFaceWinsWhateverTheOrder) {
+    viewport->SetProjection(D3DRMPROJECT_PERSPECTIVE);
+    viewport->SetField(0.5f);
+    setFlat();
+    for (bool nearFirst : {true, false}) {
+        freshMesh();
+        if (nearFirst)
+            addSquare(-1, -1, 1, 1, 4, {255, 0, 0});
+        addSquare(-4, -4, 4, 4, 8, {0, 255, 0});
+        if (!nearFirst)
+            addSquare(-1, -1, 1, 1, 4, {255, 0, 0});
+        renderFresh();
+        EXPECT_EQ(pixel(8, 8), pack({255, 0, 0})) << nearFirst;
+        EXPECT_EQ(pixel(8, 1), pack({0, 255, 0})) << nearFirst;
+    }
+}
+
+TEST_P(Render, FacesCrossingTheFrontPlaneAreCutAndHiddenGeometryWritesNothing) {
+    viewport->SetProjection(D3DRMPROJECT_PERSPECTIVE);
+    viewport->SetField(0.5f);
+    // Behind the camera, beyond the back plane, off to the side: nothing at all.
+    addSquare(-1, -1, 1, 1, -5, {255, 255, 255});
+    addSquare(-1, -1, 1, 1, 150, {255, 255, 255});
+    addSquare(40, -1, 42, 1, 5, {255, 255, 255});
+    addFace({{-1, -1, -5}, {1, -1, -5}, {0, 1, -1}}, {255, 255, 255}); // all behind
+    renderFresh();
+    EXPECT_TRUE(drawn().empty());
+
+    // A floor below the eye from behind the camera to far ahead: cut at the front plane, so
+    // it fills the lower half up to its far edge and nothing wraps round above it.
+    addFace({{-50, -1, -10}, {-50, -1, 60}, {50, -1, 60}, {50, -1, -10}}, {255, 255, 255});
+    setFlat();
+    renderFresh();
+    // 16 pixels per unit at distance 1: y = -1 at distance 60 is 0.27 pixels below the
+    // centre line.
+    EXPECT_EQ(drawn(), block(0, 8, 15, 15));
+
+    // The same in wireframe: the cut edge along the front plane is not an edge of the face.
+    device->SetQuality(D3DRMRENDER_WIREFRAME);
+    renderFresh();
+    EXPECT_EQ(drawn(), block(0, 8, 15, 8));
+}
+
+TEST_P(Render, WireframeDrawsTheEdgesOnlyInTheFaceColour) {
+    // Corners off the pixel boundaries, so each edge has one nearest line of pixels.
+    addSquare(-3.7f, -3.7f, 3.7f, 3.7f, 5, {200, 100, 50});
+    renderFresh();
+    EXPECT_EQ(drawn(), outline(4, 4, 11, 11));
+    EXPECT_EQ(pixel(4, 4), pack({200, 100, 50}));
+    EXPECT_EQ(pixel(11, 7), pack({200, 100, 50}));
+}
+
+struct LightCase {
+    const char* name;
+    D3DRMLIGHTTYPE type;
+    Colour colour;
+    int turnX, turnY;    // the carrier's rotateBy
+    D3DVECTOR place;     // then its translation
+    float expectedLight; // what the rule gives for the face below
+};
+
+TEST_P(Render, FlatFacesAreLitByTheLightingRule) {
+    // The face looks at the camera: its normal (0, 0, -1), its centre at (0, 0, 5).
+    const float c45 = std::cos(std::numbers::pi_v<float> / 4);
+    const LightCase cases[] = {
+        {"ambient", D3DRMLIGHT_AMBIENT, {51, 51, 51}, 0, 0, {0, 0, 0}, 0.2f},
+        {"directional head on",
+         D3DRMLIGHT_DIRECTIONAL,
+         {128, 128, 128},
+         0,
+         0,
+         {0, 0, 0},
+         128 / 255.0f},
+        {"directional at 45",
+         D3DRMLIGHT_DIRECTIONAL,
+         {128, 128, 128},
+         45,
+         0,
+         {0, 1, -5},
+         128 / 255.0f * c45},
+        {"directional from behind", D3DRMLIGHT_DIRECTIONAL, {255, 255, 255}, 0, 180, {0, 0, 0}, 0},
+        {"spot on its axis", D3DRMLIGHT_SPOT, {102, 102, 102}, 0, 0, {0, 0, 0}, 0.4f},
+        {"spot off the face", D3DRMLIGHT_SPOT, {255, 255, 255}, 0, 0, {0, 0, 20}, 0},
+        {"spot outside its cone", D3DRMLIGHT_SPOT, {255, 255, 255}, 20, 0, {0, 0, 0}, 0},
+    };
+    setFlatUnlit();
+    addSquare(-4, -4, 4, 4, 5, {200, 150, 100});
+    for (const LightCase& c : cases) {
+        IDirect3DRMLight* light = nullptr;
+        ASSERT_EQ(engine->CreateLightRGB(c.type, c.colour.red / 255.0f, c.colour.green / 255.0f,
+                                         c.colour.blue / 255.0f, &light),
+                  D3DRM_OK);
+        IDirect3DRMFrame* carrier = nullptr;
+        ASSERT_EQ(engine->CreateFrame(root, &carrier), D3DRM_OK);
+        rotateBy(carrier, c.turnX, c.turnY, 0);
+        carrier->AddTranslation(D3DRMCOMBINE_AFTER, c.place.x, c.place.y, c.place.z);
+        carrier->AddLight(light);
+        renderFresh();
+        const auto lit = [&](unsigned channel) {
+            const float value = channel / 255.0f * c.expectedLight;
+            return static_cast<unsigned>(std::lrint(std::min(1.0f, value) * 255));
+        };
+        EXPECT_EQ(pixel(7, 7), pack({lit(200), lit(150), lit(100)})) << c.name;
+        root->DeleteChild(carrier);
+        carrier->Release();
+        light->Release();
+    }
+}
+
+TEST_P(Render, SpotConeFallsOffBetweenUmbraAndPenumbraAndColoursSaturate) {
+    setFlatUnlit();
+    addSquare(-8, -8, 8, 8, 5, {200, 100, 20});
+    IDirect3DRMLight* spot = nullptr;
+    ASSERT_EQ(engine->CreateLightRGB(D3DRMLIGHT_SPOT, 2, 1, 1, &spot), D3DRM_OK);
+    IDirect3DRMFrame* carrier = nullptr;
+    ASSERT_EQ(engine->CreateFrame(root, &carrier), D3DRM_OK);
+    carrier->AddLight(spot);
+    spot->Release();
+    // The face centre seen 0.225 rad off the spot's axis: half way through the fall-off.
+    const float angle = 0.225f;
+    carrier->AddRotation(D3DRMCOMBINE_REPLACE, 0, 1, 0, angle);
+    renderFresh();
+    const auto lit = [](float channel, float light) {
+        return static_cast<unsigned>(std::lrint(std::min(1.0f, channel / 255 * light) * 255));
+    };
+    // N . L is 1: the spot sits on the face's normal through its centre.
+    EXPECT_EQ(pixel(7, 7), pack({lit(200, 2 * 0.5f), lit(100, 0.5f), lit(20, 0.5f)}));
+    carrier->AddRotation(D3DRMCOMBINE_REPLACE, 0, 1, 0, 0.1f); // inside the umbra
+    renderFresh();
+    EXPECT_EQ(pixel(7, 7), pack({255, 100, 20}));
+    root->DeleteChild(carrier);
+    carrier->Release();
+}
+
+TEST_P(Render, TurnsAreAboutTheParentsFixedAxes) {
+    viewport->SetProjection(D3DRMPROJECT_PERSPECTIVE);
+    viewport->SetField(0.5f);
+    camera->AddTranslation(D3DRMCOMBINE_REPLACE, 0, 0, -12);
+    setFlat();
+    // A lopsided shape round the origin, so each turn shows.
+    addFace({{-3, 3, -1}, {2, 3, -1}, {3, -1, -1}, {-1, -3, -1}}, {250, 0, 0});
+    addFace({{-1, 2, -3}, {1, 2, -3}, {0, -2, -3}}, {0, 250, 0});
+    addFace({{1, -1, 2}, {0, 3, 2}, {3, -3, 2}}, {0, 0, 250});
+    const auto picture = [&] {
+        renderFresh();
+        return rmtest::surfaceImage(*surface);
+    };
+    const QImage unturned = picture();
+    rotateBy(meshFrame, 0, 25, 0);
+    rotateBy(meshFrame, 0, -25, 0);
+    EXPECT_EQ(picture(), unturned);
+
+    meshFrame->AddRotation(D3DRMCOMBINE_REPLACE, 1, 0, 0, 0);
+    rotateBy(meshFrame, 25, 0, 0);
+    rotateBy(meshFrame, 0, 25, 0);
+    const QImage upThenLeft = picture();
+    meshFrame->AddRotation(D3DRMCOMBINE_REPLACE, 1, 0, 0, 0);
+    rotateBy(meshFrame, 0, 25, 0);
+    rotateBy(meshFrame, 25, 0, 0);
+    const QImage leftThenUp = picture();
+    EXPECT_NE(upThenLeft, leftThenUp);
+    EXPECT_NE(upThenLeft, unturned);
+}
+
+TEST_P(Render, ClearResetsTheDepthAndFillsTheBackground) {
+    root->SetSceneBackground(D3DRMCreateColorRGBA(10, 20, 30, 255));
+    addSquare(-2, -2, 2, 2, 3, {255, 255, 255});
+    renderFresh();
+    EXPECT_EQ(pixel(0, 0), pack({10, 20, 30}));
+    EXPECT_EQ(pixel(6, 6), pack({255, 255, 255}));
+    // A second render without Clear: the nearer face's depth still hides a farther one.
+    freshMesh();
+    addFace({{-2, 2, 6}, {2, 2, 6}, {2, -2, 6}}, {0, 255, 0});
+    ASSERT_EQ(viewport->Render(root), D3DRM_OK);
+    EXPECT_EQ(pixel(9, 6), pack({255, 255, 255})); // the old edge, not overdrawn
+    renderFresh();
+    EXPECT_EQ(pixel(9, 6), pack({0, 255, 0}));
+}
+
+} // namespace
