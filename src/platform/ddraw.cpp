@@ -43,7 +43,9 @@ HRESULT DirectDrawCreate(void* guid, IDirectDraw** directDraw, void*) {
     return DD_OK;
 }
 
-ULONG IDirectDraw::AddRef() { return ++references; }
+ULONG IDirectDraw::AddRef() {
+    return ++references;
+}
 
 ULONG IDirectDraw::Release() {
     const ULONG left = --references;
@@ -102,7 +104,9 @@ HRESULT IDirectDraw::CreateClipper(DWORD, IDirectDrawClipper** clipper, void*) {
     return DD_OK;
 }
 
-ULONG IDirectDrawClipper::AddRef() { return ++references; }
+ULONG IDirectDrawClipper::AddRef() {
+    return ++references;
+}
 
 ULONG IDirectDrawClipper::Release() {
     const ULONG left = --references;
@@ -116,7 +120,9 @@ HRESULT IDirectDrawClipper::SetHWnd(DWORD, HWND window) {
     return DD_OK;
 }
 
-ULONG IDirectDrawSurface::AddRef() { return ++references; }
+ULONG IDirectDrawSurface::AddRef() {
+    return ++references;
+}
 
 ULONG IDirectDrawSurface::Release() {
     const ULONG left = --references;
@@ -161,8 +167,8 @@ HRESULT IDirectDrawSurface::GetSurfaceDesc(DDSURFACEDESC* description) {
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface::Blt(RECT* destination, IDirectDrawSurface* source,
-                                RECT* sourceArea, DWORD flags, DDBLTFX* fx) {
+HRESULT IDirectDrawSurface::Blt(RECT* destination, IDirectDrawSurface* source, RECT* sourceArea,
+                                DWORD flags, DDBLTFX* fx) {
     if (flags & DDBLT_COLORFILL) {
         if (fx == nullptr || primary)
             return DDERR_INVALIDPARAMS;
@@ -170,11 +176,16 @@ HRESULT IDirectDrawSurface::Blt(RECT* destination, IDirectDrawSurface* source,
             return DDERR_SURFACEBUSY;
         const RECT r = clipToSurface(destination, surfaceWidth, surfaceHeight);
         const int bytes = depth / 8;
-        for (LONG y = r.top; y < r.bottom; ++y) {
-            BYTE* row = memory.get() + static_cast<std::ptrdiff_t>(y) * rowPitch;
-            for (LONG x = r.left; x < r.right; ++x)
-                writePixel(row + x * bytes, depth, fx->dwFillColor);
-        }
+        if (r.top >= r.bottom || r.left >= r.right)
+            return DD_OK;
+        // Fill the first row pixel by pixel and copy it to the others: a whole-view fill
+        // runs in every redraw.
+        BYTE* first = memory.get() + static_cast<std::ptrdiff_t>(r.top) * rowPitch + r.left * bytes;
+        for (LONG x = r.left; x < r.right; ++x)
+            writePixel(first + (x - r.left) * bytes, depth, fx->dwFillColor);
+        const std::size_t length = static_cast<std::size_t>(r.right - r.left) * bytes;
+        for (LONG y = r.top + 1; y < r.bottom; ++y)
+            std::memcpy(first + static_cast<std::ptrdiff_t>(y - r.top) * rowPitch, first, length);
         return DD_OK;
     }
     if (!primary || source == nullptr || source->primary || destination == nullptr)

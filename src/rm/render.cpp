@@ -79,6 +79,12 @@ void writePixel(platform::BYTE* at, DWORD colour) {
     }
 }
 
+// Rounded half away from zero; inline, where lrint would be a library call.
+std::int32_t toSubPixels(float pixels) {
+    const float scaled = pixels * SubPixel;
+    return static_cast<std::int32_t>(scaled + std::copysign(0.5f, scaled));
+}
+
 std::int64_t doubleArea(const ScreenPoint* points, int count) {
     std::int64_t sum = 0;
     for (int i = 0; i < count; ++i) {
@@ -139,11 +145,13 @@ float Renderer::planeDistance(int plane, float x, float y, float z) const {
 }
 
 std::uint32_t Renderer::outsideCode(float x, float y, float z) const {
-    std::uint32_t code = 0;
-    for (int plane = 0; plane < PlaneCount; ++plane)
-        if (planeDistance(plane, x, y, z) < 0)
-            code |= 1u << plane;
-    return code;
+    const float reachX = perspective ? sideX * z : sideX;
+    const float reachY = perspective ? sideY * z : sideY;
+    // The same comparisons as planeDistance, so a corner's code and its cut agree.
+    return (z - viewport.front < 0 ? OutsideFront : 0u) |
+           (viewport.back - z < 0 ? OutsideBack : 0u) | (x + reachX < 0 ? OutsideLeft : 0u) |
+           (reachX - x < 0 ? OutsideRight : 0u) | (y + reachY < 0 ? OutsideBottom : 0u) |
+           (reachY - y < 0 ? OutsideTop : 0u);
 }
 
 ScreenPoint Renderer::project(float x, float y, float z) const {
@@ -158,8 +166,7 @@ ScreenPoint Renderer::project(float x, float y, float z) const {
         py = centreY - y * scale;
         depth = z * depthA - depthB;
     }
-    return {static_cast<std::int32_t>(std::lrint(px * SubPixel)),
-            static_cast<std::int32_t>(std::lrint(py * SubPixel)), depth};
+    return {toSubPixels(px), toSubPixels(py), depth};
 }
 
 void Renderer::render(IDirect3DRMFrame* root) {
@@ -426,10 +433,16 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         std::int64_t w1 = e1.value;
         std::int64_t w2 = e2.value;
         float depth = depthRow;
+        bool entered = false;
         for (int x = x0; x <= x1; ++x) {
-            if ((w0 | w1 | w2) >= 0 && depth < depthLine[x]) {
-                depthLine[x] = depth;
-                writePixel<Bytes>(pixelLine + x * Bytes, colour);
+            if ((w0 | w1 | w2) >= 0) {
+                entered = true;
+                if (depth < depthLine[x]) {
+                    depthLine[x] = depth;
+                    writePixel<Bytes>(pixelLine + x * Bytes, colour);
+                }
+            } else if (entered) {
+                break; // a triangle's pixels in one row are contiguous
             }
             w0 += e0.stepX;
             w1 += e1.stepX;
