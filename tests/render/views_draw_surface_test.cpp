@@ -1,5 +1,6 @@
 // The drawing surface's pixels: lines, spans and single pixels at both depths, clipping
 // of lines that reach far outside, the lock rules and colour packing.
+#include "support/views_canvas.h"
 #include "views/draw_surface.h"
 #include "views/offscreen.h"
 
@@ -60,27 +61,6 @@ Pixels row(int y, int x1, int x2) {
     return p;
 }
 
-// The sloped line of the drawing rules, followed step by step over the whole length and
-// kept where it lands inside a width x height surface.
-Pixels referenceSteppedLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                            int width, int height) {
-    const std::int64_t dx = x2 - x1;
-    const std::int64_t dy = y2 - y1;
-    const std::int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-    const std::int64_t sx = dx * 1024 / n;
-    const std::int64_t sy = dy * 1024 / n;
-    std::int64_t px = x1 * 1024;
-    std::int64_t py = y1 * 1024;
-    Pixels p;
-    for (std::int64_t k = 0; k < n; ++k, px += sx, py += sy) {
-        const std::int64_t column = px >= 0 ? px / 1024 : -((-px + 1023) / 1024);
-        const std::int64_t line = py >= 0 ? py / 1024 : -((-py + 1023) / 1024);
-        if (column >= 0 && column < width && line >= 0 && line < height)
-            p.emplace_back(static_cast<int>(column), static_cast<int>(line));
-    }
-    return sorted(p);
-}
-
 TEST_P(DrawSurfaceTest, DrawLineSetsExactlyTheRulePixels) {
     struct Case {
         const char* name;
@@ -137,7 +117,8 @@ TEST_P(DrawSurfaceTest, SlopedLinesClipToTheStepsThatLandInside) {
         ASSERT_EQ(surface.fillBack(0), 1);
         surface.drawLine(x1, y1, x2, y2, 1); // outside a lock: takes its own
         EXPECT_EQ(surface.backLocked, 0);
-        EXPECT_EQ(pixelsOf(1), referenceSteppedLine(x1, y1, x2, y2, Width, Height))
+        EXPECT_EQ(pixelsOf(1),
+                  sorted(testing_support::referenceSteppedLine(x1, y1, x2, y2, Width, Height)))
             << x1 << "," << y1 << " to " << x2 << "," << y2;
     }
 }

@@ -1,0 +1,240 @@
+// Picking with the mouse: the vertex and the face under the mouse, nearest the viewer
+// first, and the vertices inside a fence.
+#include "retained/holders.h"
+#include "scene/editing.h"
+#include "scene/model.h"
+#include "views/geometry.h"
+#include "views/picking.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+// The world offset drawn in the middle of pixel p along a screen axis.
+double worldAt(int p) { return (p + 0.5) / 12.5 - 10; }
+
+class PickingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(buildRetainedScene(), 1); }
+
+    void SetUp() override {
+        newScene();
+        for (ViewId view = FirstView; view <= LastView; ++view) {
+            viewPixelSize[static_cast<std::size_t>(view)] = StandardViewPixelSize;
+            viewWorldExtent[static_cast<std::size_t>(view)] = StandardViewWorldExtent;
+        }
+    }
+    void TearDown() override { newScene(); }
+
+    static void mouseAt(ViewId view, int x, int y) {
+        mouseToWorld(view, platform::MAKELPARAM(static_cast<platform::WORD>(x),
+                                                static_cast<platform::WORD>(y)));
+    }
+
+    static int vertex(double x, double y, double z) {
+        EXPECT_EQ(appendVertex(x, y, z), 1);
+        return VertexTable.count - 1;
+    }
+
+    // A vertex at pixel (px, py) of the front view, at depth z.
+    static int frontPixel(int px, int py, double z = 0) {
+        return vertex(worldAt(px), -worldAt(py), z);
+    }
+
+    static int face(std::initializer_list<int> corners) {
+        clearVertexSelection();
+        for (int i : corners)
+            toggleVertexSelection(i);
+        EXPECT_EQ(createFaceFromSelection(), 1);
+        clearVertexSelection();
+        return FaceTable.count - 1;
+    }
+
+    // A face through front-view pixels, all corners at depth z.
+    static int frontFace(std::initializer_list<std::pair<int, int>> pixels, double z = 0) {
+        std::vector<int> corners;
+        for (const auto& [px, py] : pixels)
+            corners.push_back(frontPixel(px, py, z));
+        clearVertexSelection();
+        for (int i : corners)
+            toggleVertexSelection(i);
+        EXPECT_EQ(createFaceFromSelection(), 1);
+        clearVertexSelection();
+        return FaceTable.count - 1;
+    }
+
+    static std::vector<int> selectedVertices() {
+        std::vector<int> listed;
+        for (int k = 0; k < VertexSelection.count; ++k)
+            listed.push_back(VertexSelection[k]);
+        return listed;
+    }
+
+    static std::vector<int> selectedFaces() {
+        std::vector<int> listed;
+        for (int k = 0; k < FaceSelection.count; ++k)
+            listed.push_back(FaceSelection[k]);
+        return listed;
+    }
+};
+
+TEST_F(PickingTest, VertexWithinTwoPixelsOfTheMouse) {
+    const int v = frontPixel(100, 100);
+    struct Case {
+        int mouseX, mouseY, expected;
+    };
+    const Case cases[] = {
+        {100, 100, v}, {102, 102, v}, {98, 98, v}, {103, 100, -1},
+        {100, 97, -1}, {97, 103, -1}, {102, 103, -1},
+    };
+    for (const Case& c : cases) {
+        mouseAt(FrontView, c.mouseX, c.mouseY);
+        EXPECT_EQ(pickVertex(FrontView), c.expected) << c.mouseX << "," << c.mouseY;
+    }
+}
+
+TEST_F(PickingTest, NearestVertexWinsInEachView) {
+    // Pairs that share the centre pixel in the views along their axis; in each pair the
+    // first lies at depth 1 and the second at depth 2 along that axis.
+    const int y1 = vertex(0, 1, 0), y2 = vertex(0, 2, 0);
+    const int x1 = vertex(1, 0, 0), x2 = vertex(2, 0, 0);
+    const int z1 = vertex(0, 0, 1), z2 = vertex(0, 0, 2);
+    struct Case {
+        ViewId view;
+        int expected;
+    };
+    const Case cases[] = {{TopView, y2},  {BottomView, y1}, {LeftView, x1},
+                          {RightView, x2}, {FrontView, z1},  {BackView, z2}};
+    for (const Case& c : cases) {
+        mouseAt(c.view, 125, 125);
+        EXPECT_EQ(pickVertex(c.view), c.expected) << "view " << c.view;
+    }
+}
+
+TEST_F(PickingTest, EqualDepthKeepsTheEarlierVertex) {
+    const int high = vertex(0, 5, 0);
+    const int earlier = vertex(0.01, 1, 0);
+    vertex(0, 1, 0.01);
+    mouseAt(TopView, 125, 125);
+    EXPECT_EQ(pickVertex(TopView), high);
+    mouseAt(BottomView, 125, 125);
+    EXPECT_EQ(pickVertex(BottomView), earlier);
+}
+
+TEST_F(PickingTest, VertexPickSkipsOnlyHiddenOneAndEmptiesTheFaceSelection) {
+    const int shown = frontPixel(100, 100, 5);
+    const int hidden = frontPixel(100, 100, 1);
+    toggleVertexSelection(hidden);
+    hideSelectedVertices();
+    face({shown, frontPixel(140, 100), frontPixel(140, 140)});
+    selectFace(0);
+    toggleVertexSelection(hidden);
+    mouseAt(FrontView, 100, 100);
+    EXPECT_EQ(pickVertex(FrontView), shown);
+    EXPECT_TRUE(selectedFaces().empty());
+    EXPECT_EQ(selectedVertices(), std::vector<int>{hidden}); // left to the caller
+    // A hidden flag other than 1 reaches the table only from a scene file; the vertex
+    // pick lets it through.
+    VertexTable[hidden].hidden = 2;
+    EXPECT_EQ(pickVertex(FrontView), hidden);
+    mouseAt(FrontView, 120, 120);
+    EXPECT_EQ(pickVertex(FrontView), -1);
+}
+
+TEST_F(PickingTest, FaceUnderTheMouse) {
+    // A U shape (concave) and a triangle in the front view.
+    const int u = frontFace({{20, 20}, {80, 20}, {80, 80}, {60, 80}, {60, 40}, {40, 40},
+                             {40, 80}, {20, 80}});
+    const int tri = frontFace({{120, 20}, {180, 20}, {120, 80}});
+    struct Case {
+        const char* name;
+        int mouseX, mouseY, expected;
+    };
+    const Case cases[] = {
+        {"inside the U's arm", 30, 60, u},
+        {"inside the U's base", 50, 30, u},
+        {"in the U's notch", 50, 60, -1},
+        {"inside the triangle", 130, 30, tri},
+        {"the triangle's bounding box corner", 170, 70, -1},
+        {"on the left border of a box: strict", 20, 50, -1},
+        {"on the top border of a box: strict", 50, 20, -1},
+        {"one pixel inside the corner", 21, 21, u},
+        {"outside every face", 200, 200, -1},
+    };
+    for (const Case& c : cases) {
+        clearFaceSelection();
+        mouseAt(FrontView, c.mouseX, c.mouseY);
+        EXPECT_EQ(pickFace(FrontView), c.expected) << c.name;
+        EXPECT_EQ(selectedFaces(), c.expected < 0 ? std::vector<int>{}
+                                                  : std::vector<int>{c.expected})
+            << c.name;
+    }
+}
+
+TEST_F(PickingTest, NearestFaceWinsBySumOfDepths) {
+    // Front view: the smaller sum of z wins; a face with more corners can win or lose by
+    // its sum alone.
+    const int square = frontFace({{50, 50}, {150, 50}, {150, 150}, {50, 150}}, 1); // sum 4
+    const int triangle = frontFace({{40, 40}, {200, 40}, {40, 200}}, 1.2);          // sum 3.6
+    mouseAt(FrontView, 100, 100);
+    EXPECT_EQ(pickFace(FrontView), triangle);
+    mouseAt(BackView, 250 - 100, 100); // the same spot from behind: the larger sum wins
+    EXPECT_EQ(pickFace(BackView), square);
+    // Equal sums keep the earlier face.
+    frontFace({{45, 45}, {160, 45}, {45, 160}}, 1.2);
+    mouseAt(FrontView, 100, 100);
+    EXPECT_EQ(pickFace(FrontView), triangle);
+}
+
+TEST_F(PickingTest, FacePickSkipsHiddenAndEdgeOnFaces) {
+    const int a = vertex(-2, 0, -2), b = vertex(2, 0, -2), c = vertex(2, 0, 2);
+    const int flat = face({a, b, c});
+    // Seen from above the face is a triangle; from the front it is a line.
+    mouseAt(TopView, 140, 140);
+    EXPECT_EQ(pickFace(TopView), flat);
+    mouseAt(FrontView, 140, 125);
+    EXPECT_EQ(pickFace(FrontView), -1);
+    toggleVertexSelection(c);
+    hideSelectedVertices();
+    clearFaceSelection();
+    mouseAt(TopView, 140, 140);
+    EXPECT_EQ(pickFace(TopView), -1);
+}
+
+TEST_F(PickingTest, FacePickEmptiesTheVertexSelectionAndKeepsAListedFace) {
+    const int f = frontFace({{50, 50}, {150, 50}, {150, 150}});
+    selectFace(f);
+    toggleVertexSelection(0);
+    mouseAt(FrontView, 140, 60);
+    EXPECT_EQ(pickFace(FrontView), f);
+    EXPECT_EQ(selectedFaces(), std::vector<int>{f});
+    EXPECT_TRUE(selectedVertices().empty());
+    EXPECT_EQ(VertexTable[0].displayState, 1);
+    newScene();
+    EXPECT_EQ(pickFace(FrontView), -1);
+}
+
+TEST_F(PickingTest, FenceTogglesShownVerticesStrictlyInside) {
+    const int inside = frontPixel(50, 50);
+    frontPixel(40, 50); // on the border
+    const int hidden = frontPixel(60, 60);
+    const int wasSelected = frontPixel(70, 70);
+    frontPixel(200, 50); // outside
+    toggleVertexSelection(hidden);
+    hideSelectedVertices();
+    clearVertexSelection();
+    VertexTable[hidden].hidden = 2; // any non-zero value hides from the fence
+    toggleVertexSelection(wasSelected);
+    fenceSelect(90, 100, 40, 40, FrontView); // corners in any order
+    EXPECT_EQ(selectedVertices(), std::vector<int>{inside});
+    EXPECT_EQ(VertexTable[wasSelected].displayState, 1);
+    // A rectangle of no width or no height holds nothing.
+    fenceSelect(50, 0, 50, 249, FrontView);
+    fenceSelect(0, 50, 249, 50, FrontView);
+    EXPECT_EQ(selectedVertices(), std::vector<int>{inside});
+}
+
+} // namespace
