@@ -25,7 +25,9 @@ constexpr int W = 250;
 constexpr std::uint32_t Marker = 255; // every vertex's wireColour
 
 // The world offset drawn in the middle of pixel p along a screen axis.
-double worldAt(int p) { return (p + 0.5) / 12.5 - 10; }
+double worldAt(int p) {
+    return (p + 0.5) / 12.5 - 10;
+}
 
 struct Colours {
     std::uint32_t background, ruler, fence, face;
@@ -176,8 +178,8 @@ TEST_P(WireframeTest, HiddenVertexHidesItsMarkerAndItsFacesEdges) {
 void rulers(ExpectedPicture& expected, std::uint32_t value) {
     expected.line(0, 125, 249, 125, value);
     expected.line(125, 0, 125, 249, value);
-    for (int t : {0, 12, 25, 37, 50, 62, 75, 87, 100, 112, 125, 137, 150, 162, 175, 187, 200, 212,
-                  225, 237}) {
+    for (int t : {0,   12,  25,  37,  50,  62,  75,  87,  100, 112,
+                  125, 137, 150, 162, 175, 187, 200, 212, 225, 237}) {
         expected.line(t, 122, t, 128, value);
         expected.line(122, t, 128, t, value);
     }
@@ -196,8 +198,7 @@ TEST_P(WireframeTest, RulersAndMouseAxes) {
         {"rulers", 1, 0, TopView, 40, 60, true, -1, -1},
         {"rulers and mouse axes, one column right of the mouse", 1, 1, TopView, 40, 60, true, 41,
          60},
-        {"mouse axes only in the view of the last message", 1, 1, FrontView, 40, 60, true, -1,
-         -1},
+        {"mouse axes only in the view of the last message", 1, 1, FrontView, 40, 60, true, -1, -1},
         {"the vertical axis falls outside from the last column", 1, 1, TopView, 249, 7, true, -1,
          7},
         {"no rulers: no mouse axes either", 0, 1, TopView, 40, 60, false, -1, -1},
@@ -252,8 +253,7 @@ TEST_P(WireframeTest, FarAwayGeometryIsCutAtTheEdges) {
     const DrawSurface& surface = drawn(TopView);
     // The edge towards +x runs along row 125 to the last column.
     for (int x = 125; x < W; ++x)
-        EXPECT_EQ(surface.pixelValue(x, 125), x <= 126 ? Marker : depth == 16 ? 0x1Fu : 0xFFu)
-            << x;
+        EXPECT_EQ(surface.pixelValue(x, 125), x <= 126 ? Marker : depth == 16 ? 0x1Fu : 0xFFu) << x;
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, WireframeTest, ::testing::Values(16, 24),

@@ -16,8 +16,8 @@ std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
 } // namespace
 
 std::vector<std::pair<int, int>> referenceSteppedLine(std::int64_t x1, std::int64_t y1,
-                                                      std::int64_t x2, std::int64_t y2,
-                                                      int width, int height) {
+                                                      std::int64_t x2, std::int64_t y2, int width,
+                                                      int height) {
     const std::int64_t dx = x2 - x1;
     const std::int64_t dy = y2 - y1;
     const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
@@ -78,9 +78,9 @@ std::uint32_t ExpectedPicture::at(int x, int y) const {
 
 ::testing::AssertionResult samePixels(const DrawSurface& surface, const ExpectedPicture& expected) {
     if (surface.width() != expected.width() || surface.height() != expected.height())
-        return ::testing::AssertionFailure() << "surface " << surface.width() << "x"
-                                             << surface.height() << ", expected "
-                                             << expected.width() << "x" << expected.height();
+        return ::testing::AssertionFailure()
+               << "surface " << surface.width() << "x" << surface.height() << ", expected "
+               << expected.width() << "x" << expected.height();
     int wrong = 0;
     ::testing::AssertionResult result = ::testing::AssertionFailure();
     for (int y = 0; y < expected.height(); ++y)

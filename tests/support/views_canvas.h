@@ -16,8 +16,8 @@ namespace testing_support {
 // left out), followed step by step over its whole length and kept where they land
 // inside width x height. Both ends must differ in x and in y.
 std::vector<std::pair<int, int>> referenceSteppedLine(std::int64_t x1, std::int64_t y1,
-                                                      std::int64_t x2, std::int64_t y2,
-                                                      int width, int height);
+                                                      std::int64_t x2, std::int64_t y2, int width,
+                                                      int height);
 
 class ExpectedPicture {
 public:

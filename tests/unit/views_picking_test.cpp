@@ -14,7 +14,9 @@
 namespace {
 
 // The world offset drawn in the middle of pixel p along a screen axis.
-double worldAt(int p) { return (p + 0.5) / 12.5 - 10; }
+double worldAt(int p) {
+    return (p + 0.5) / 12.5 - 10;
+}
 
 class PickingTest : public ::testing::Test {
 protected:
@@ -87,7 +89,7 @@ TEST_F(PickingTest, VertexWithinTwoPixelsOfTheMouse) {
         int mouseX, mouseY, expected;
     };
     const Case cases[] = {
-        {100, 100, v}, {102, 102, v}, {98, 98, v}, {103, 100, -1},
+        {100, 100, v}, {102, 102, v}, {98, 98, v},    {103, 100, -1},
         {100, 97, -1}, {97, 103, -1}, {102, 103, -1},
     };
     for (const Case& c : cases) {
@@ -106,7 +108,7 @@ TEST_F(PickingTest, NearestVertexWinsInEachView) {
         ViewId view;
         int expected;
     };
-    const Case cases[] = {{TopView, y2},  {BottomView, y1}, {LeftView, x1},
+    const Case cases[] = {{TopView, y2},   {BottomView, y1}, {LeftView, x1},
                           {RightView, x2}, {FrontView, z1},  {BackView, z2}};
     for (const Case& c : cases) {
         mouseAt(c.view, 125, 125);
@@ -146,8 +148,8 @@ TEST_F(PickingTest, VertexPickSkipsOnlyHiddenOneAndEmptiesTheFaceSelection) {
 
 TEST_F(PickingTest, FaceUnderTheMouse) {
     // A U shape (concave) and a triangle in the front view.
-    const int u = frontFace({{20, 20}, {80, 20}, {80, 80}, {60, 80}, {60, 40}, {40, 40},
-                             {40, 80}, {20, 80}});
+    const int u =
+        frontFace({{20, 20}, {80, 20}, {80, 80}, {60, 80}, {60, 40}, {40, 40}, {40, 80}, {20, 80}});
     const int tri = frontFace({{120, 20}, {180, 20}, {120, 80}});
     struct Case {
         const char* name;
@@ -168,8 +170,8 @@ TEST_F(PickingTest, FaceUnderTheMouse) {
         clearFaceSelection();
         mouseAt(FrontView, c.mouseX, c.mouseY);
         EXPECT_EQ(pickFace(FrontView), c.expected) << c.name;
-        EXPECT_EQ(selectedFaces(), c.expected < 0 ? std::vector<int>{}
-                                                  : std::vector<int>{c.expected})
+        EXPECT_EQ(selectedFaces(),
+                  c.expected < 0 ? std::vector<int>{} : std::vector<int>{c.expected})
             << c.name;
     }
 }
@@ -178,7 +180,7 @@ TEST_F(PickingTest, NearestFaceWinsBySumOfDepths) {
     // Front view: the smaller sum of z wins; a face with more corners can win or lose by
     // its sum alone.
     const int square = frontFace({{50, 50}, {150, 50}, {150, 150}, {50, 150}}, 1); // sum 4
-    const int triangle = frontFace({{40, 40}, {200, 40}, {40, 200}}, 1.2);          // sum 3.6
+    const int triangle = frontFace({{40, 40}, {200, 40}, {40, 200}}, 1.2);         // sum 3.6
     mouseAt(FrontView, 100, 100);
     EXPECT_EQ(pickFace(FrontView), triangle);
     mouseAt(BackView, 250 - 100, 100); // the same spot from behind: the larger sum wins
