@@ -16,7 +16,9 @@ enum : std::uint32_t {
     OutsideLeft = 4,
     OutsideRight = 8,
     OutsideBottom = 16,
-    OutsideTop = 32
+    OutsideTop = 32,
+    // A corner that is not a finite point: its faces are not drawn at all.
+    Unusable = 64
 };
 // Full cone angles of the spot lights, in radians.
 constexpr float SpotUmbra = 0.4f;
@@ -81,7 +83,9 @@ void writePixel(platform::BYTE* at, DWORD colour) {
 
 // Rounded half away from zero; inline, where lrint would be a library call.
 std::int32_t toSubPixels(float pixels) {
-    const float scaled = pixels * SubPixel;
+    // Corners are inside the viewport or within rounding of its sides; the clamp only keeps
+    // the conversion defined whatever happens.
+    const float scaled = std::clamp(pixels * SubPixel, -1.0e9f, 1.0e9f);
     return static_cast<std::int32_t>(scaled + std::copysign(0.5f, scaled));
 }
 
@@ -145,6 +149,8 @@ float Renderer::planeDistance(int plane, float x, float y, float z) const {
 }
 
 std::uint32_t Renderer::outsideCode(float x, float y, float z) const {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+        return Unusable;
     const float reachX = perspective ? sideX * z : sideX;
     const float reachY = perspective ? sideY * z : sideY;
     // The same comparisons as planeDistance, so a corner's code and its cut agree.
@@ -244,7 +250,7 @@ void Renderer::drawMesh(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D&
             all &= code;
             any |= code;
         }
-        if (all != 0)
+        if (all != 0 || (any & Unusable) != 0)
             continue;
         int count = corners;
         if (any == 0) {

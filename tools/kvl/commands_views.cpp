@@ -68,6 +68,12 @@ Outcome runSet(Words arguments) {
     if (arguments.empty())
         return wrong;
     const std::string_view what = arguments[0];
+    if (what == "quality") {
+        // The perspective view's quality is the renderer's.
+        for (const Command& command : renderCommands())
+            if (command.name == "set")
+                return command.run(arguments);
+    }
     if (what == "fence") {
         if (arguments.size() == 2 && arguments[1] == "off") {
             fenceActive = false;
