@@ -66,9 +66,16 @@ void moveSelection(double dx, double dy, double dz) {
         return;
     for (int k = 0; k < VertexSelection.count; ++k)
         VertexTable[VertexSelection[k]].moveBy(dx, dy, dz);
-    // Normals depend only on the final positions, so one pass after all the moves gives
-    // what a pass after every single move would.
-    recomputeAllNormals();
+    // A face's normal depends only on the final positions of its first three corners, so
+    // one pass after all the moves gives what a pass after every single move would; and a
+    // face none of whose first three corners moved would get the normal it already has.
+    for (int i = 0; i < FaceTable.count; ++i) {
+        Face& face = FaceTable[i];
+        if (VertexSelection.contains(face.meshVertexIndex[0]) ||
+            VertexSelection.contains(face.meshVertexIndex[1]) ||
+            VertexSelection.contains(face.meshVertexIndex[2]))
+            face.computeNormal();
+    }
 }
 
 void recomputeAllNormals() {

@@ -7,7 +7,8 @@
 // later vertex is dropped), blue, with its normal. Returns 1, or 0 with nothing changed
 // when fewer than three vertices are selected or the FaceTable is full.
 int createFaceFromSelection();
-// Moves every selected vertex by the offset, then recomputes every face normal once.
+// Moves every selected vertex by the offset, then recomputes, in one pass, the normal of
+// every face whose first three corners include a moved vertex (the others cannot change).
 void moveSelection(double dx, double dy, double dz);
 // computeNormal on every face, in table order.
 void recomputeAllNormals();
