@@ -80,8 +80,7 @@ public:
     // this object's depth, zero-filled. Fails with DDERR_INVALIDPARAMS for a missing or
     // out-of-range size (1 to 8192 pixels a side) and DDERR_OUTOFMEMORY when the memory
     // cannot be had.
-    HRESULT CreateSurface(DDSURFACEDESC* description, IDirectDrawSurface** surface,
-                          void* outer);
+    HRESULT CreateSurface(DDSURFACEDESC* description, IDirectDrawSurface** surface, void* outer);
     HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, void* outer);
 
     int bitsPerPixel() const { return depth; }

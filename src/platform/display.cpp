@@ -9,7 +9,9 @@ namespace {
 int offscreenDepth = 24;
 }
 
-void setOffscreenBitsPerPixel(int bitsPerPixel) { offscreenDepth = bitsPerPixel; }
+void setOffscreenBitsPerPixel(int bitsPerPixel) {
+    offscreenDepth = bitsPerPixel;
+}
 
 int displayBitsPerPixel() {
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());

@@ -24,12 +24,12 @@ struct MenuTemplateItem {
 };
 
 // A menu template: the entries of the menu itself (for a menu bar, its pop-ups), read
-// until the data ends. The data must live as long as the program (static tables).
+// until the data ends. The entries and texts are copied.
 void registerMenuTemplate(const char* name, std::span<const MenuTemplateItem> items);
 
 // A picture drawn as rows of characters, each one pixel: `rows` holds `height` strings of
 // `width` characters; `palette` maps a character to a colour 0xAARRGGBB (characters not in
-// it, and ' ', are transparent). The data must live as long as the program.
+// it, and ' ', are transparent). The picture is copied.
 struct PaletteEntry {
     char symbol = ' ';
     DWORD argb = 0;

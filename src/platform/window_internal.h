@@ -95,6 +95,11 @@ struct BrushObject {
     DWORD colour = 0;
 };
 
+// A device context: the window it draws on (the desktop window for the screen).
+struct DeviceContextObject {
+    HWND window = nullptr;
+};
+
 // The object behind a handle, or null for a null handle or a destroyed window.
 WindowObject* liveWindow(HWND window);
 

@@ -1,3 +1,6 @@
 #include "resources/resources.h"
 
-void registerResources() {}
+void registerResources() {
+    registerMenus();
+    registerCursorsAndIcon();
+}

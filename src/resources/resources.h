@@ -6,3 +6,9 @@
 // calls find them by name. Start-up calls it once before anything is loaded; tests that
 // open real windows call it too. Calling it again does no harm.
 void registerResources();
+
+// The parts registerResources calls, one per kind of resource.
+void registerMenus();
+// "NORMAL", "MIRE", "SELECTFACE", "CREATEVERTEX", "SHARE", "CROSS", "ALLDIRECTION",
+// "UPDOWN", "RIGHTLEFT", "PROFONDEUR", "FENCE" and the icon "ICON1".
+void registerCursorsAndIcon();

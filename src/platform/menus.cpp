@@ -1,0 +1,293 @@
+// Menus from the registered templates: menu bars, pop-ups, check marks, the MDI window
+// list and the pop-up menu at a point.
+#include "platform/window_widgets.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+#include <map>
+#include <memory>
+
+namespace platform {
+
+struct MenuItemRecord {
+    MenuTemplateItem::Kind kind = MenuTemplateItem::Kind::Command;
+    std::string text;
+    UINT command = 0;
+    bool checked = false;
+    bool windowListEntry = false; // added by the MDI client
+    HMENU popup = nullptr;
+    QPointer<QAction> action;
+};
+
+struct MenuObject {
+    std::vector<MenuItemRecord> items;
+    HWND owner = nullptr; // where the commands go
+    QPointer<QMenu> widget;
+};
+
+namespace {
+
+struct TemplateEntry {
+    MenuTemplateItem::Kind kind;
+    std::string text;
+    UINT command;
+};
+
+std::map<std::string, std::vector<TemplateEntry>>& menuTemplates() {
+    static std::map<std::string, std::vector<TemplateEntry>> templates;
+    return templates;
+}
+
+// Menus live until the program ends (their handles are never freed).
+std::vector<std::unique_ptr<MenuObject>>& menuTable() {
+    static std::vector<std::unique_ptr<MenuObject>> table;
+    return table;
+}
+
+HMENU newMenu() {
+    menuTable().push_back(std::make_unique<MenuObject>());
+    return menuTable().back().get();
+}
+
+// Builds the menu from entries[at...] up to its End entry (or the end of the data).
+HMENU buildMenu(const std::vector<TemplateEntry>& entries, std::size_t& at) {
+    const HMENU menu = newMenu();
+    while (at < entries.size()) {
+        const TemplateEntry& entry = entries[at++];
+        if (entry.kind == MenuTemplateItem::Kind::End)
+            break;
+        MenuItemRecord item;
+        item.kind = entry.kind;
+        item.text = entry.text;
+        item.command = entry.command;
+        if (entry.kind == MenuTemplateItem::Kind::Popup)
+            item.popup = buildMenu(entries, at);
+        menu->items.push_back(std::move(item));
+    }
+    return menu;
+}
+
+void setOwner(HMENU menu, HWND owner) {
+    menu->owner = owner;
+    for (const MenuItemRecord& item : menu->items)
+        if (item.popup != nullptr)
+            setOwner(item.popup, owner);
+}
+
+void showCheck(const MenuItemRecord& item) {
+    if (item.action == nullptr)
+        return;
+    // Only a checked item shows the room for a mark: as in the menus of this window system.
+    item.action->setCheckable(item.checked);
+    item.action->setChecked(item.checked);
+}
+
+QString itemText(const std::string& text) {
+    return QString::fromUtf8(text.c_str());
+}
+
+QMenu* buildPopup(HMENU menu, QWidget* parent, bool rightButtonChooses);
+
+// Fills the Qt menu (or bar) with the items; commands are posted to the menu's owner.
+void fillWidget(HMENU menu, QWidget* widget, bool rightButtonChooses) {
+    for (std::size_t index = 0; index < menu->items.size(); ++index) {
+        MenuItemRecord& item = menu->items[index];
+        QAction* action = nullptr;
+        switch (item.kind) {
+        case MenuTemplateItem::Kind::Separator:
+            action = new QAction(widget);
+            action->setSeparator(true);
+            widget->addAction(action);
+            break;
+        case MenuTemplateItem::Kind::Popup: {
+            QMenu* sub = buildPopup(item.popup, widget, rightButtonChooses);
+            sub->setTitle(itemText(item.text));
+            action = sub->menuAction();
+            widget->addAction(action);
+            break;
+        }
+        default:
+            action = new QAction(itemText(item.text), widget);
+            widget->addAction(action);
+            QObject::connect(action, &QAction::triggered, action, [menu, index] {
+                if (index >= menu->items.size())
+                    return;
+                const MenuItemRecord& chosen = menu->items[index];
+                showCheck(chosen); // choosing an item does not change its mark
+                if (liveWindow(menu->owner) != nullptr)
+                    postMessage(menu->owner, WM_COMMAND, chosen.command, 0);
+            });
+            break;
+        }
+        item.action = action;
+        showCheck(item);
+    }
+}
+
+QMenu* buildPopup(HMENU menu, QWidget* parent, bool rightButtonChooses) {
+    auto* popup = new PopupMenu();
+    if (parent != nullptr)
+        popup->setParent(parent, popup->windowFlags());
+    popup->rightButtonChooses = rightButtonChooses;
+    fillWidget(menu, popup, rightButtonChooses);
+    menu->widget = popup;
+    return popup;
+}
+
+MenuItemRecord* findCommand(HMENU menu, UINT command) {
+    for (MenuItemRecord& item : menu->items) {
+        if (item.kind == MenuTemplateItem::Kind::Command && item.command == command)
+            return &item;
+        if (item.popup != nullptr)
+            if (MenuItemRecord* found = findCommand(item.popup, command))
+                return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void registerMenuTemplate(const char* name, std::span<const MenuTemplateItem> items) {
+    std::vector<TemplateEntry> copy;
+    copy.reserve(items.size());
+    for (const MenuTemplateItem& item : items)
+        copy.push_back({item.kind, item.text != nullptr ? item.text : "", item.command});
+    menuTemplates()[name] = std::move(copy);
+}
+
+HMENU LoadMenuA(HINSTANCE, const char* name) {
+    if (name == nullptr)
+        return nullptr;
+    const auto found = menuTemplates().find(name);
+    if (found == menuTemplates().end())
+        return nullptr;
+    std::size_t at = 0;
+    return buildMenu(found->second, at);
+}
+
+HMENU GetMenu(HWND window) {
+    return liveWindow(window) != nullptr && window->kind == WindowKind::TopLevel ? window->menu
+                                                                                 : nullptr;
+}
+
+HMENU GetSubMenu(HMENU menu, int position) {
+    if (menu == nullptr || position < 0 || static_cast<std::size_t>(position) >= menu->items.size())
+        return nullptr;
+    return menu->items[static_cast<std::size_t>(position)].popup;
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
+    constexpr DWORD NoSuchItem = 0xFFFFFFFF;
+    if (menu == nullptr)
+        return NoSuchItem;
+    MenuItemRecord* record = nullptr;
+    if (flags & MF_BYPOSITION) {
+        if (item < menu->items.size())
+            record = &menu->items[item];
+    } else {
+        record = findCommand(menu, item);
+    }
+    if (record == nullptr || record->kind == MenuTemplateItem::Kind::Separator)
+        return NoSuchItem;
+    const DWORD previous = record->checked ? MF_CHECKED : MF_UNCHECKED;
+    record->checked = (flags & MF_CHECKED) != 0;
+    showCheck(*record);
+    return previous;
+}
+
+void attachMenuBar(HMENU menu, HWND owner, QMainWindow* frame) {
+    setOwner(menu, owner);
+    auto* bar = new QMenuBar(frame);
+    fillWidget(menu, bar, true);
+    frame->setMenuBar(bar);
+}
+
+void updateWindowList(HWND mdiClient) {
+    const HMENU menu = mdiClient->windowMenu;
+    if (menu == nullptr)
+        return;
+    auto& items = menu->items;
+    for (MenuItemRecord& item : items)
+        if (item.windowListEntry && item.action != nullptr && menu->widget != nullptr) {
+            menu->widget->removeAction(item.action);
+            delete item.action.data();
+        }
+    std::erase_if(items, [](const MenuItemRecord& item) { return item.windowListEntry; });
+    const std::size_t first = items.size();
+    const HWND active = activeMdiChild(mdiClient);
+    const auto& children = mdiClient->mdiChildren;
+    if (!children.empty()) {
+        MenuItemRecord separator;
+        separator.kind = MenuTemplateItem::Kind::Separator;
+        separator.windowListEntry = true;
+        items.push_back(separator);
+    }
+    for (std::size_t index = 0; index < children.size(); ++index) {
+        MenuItemRecord entry;
+        entry.text = "&" + std::to_string(index + 1) + " " + children[index]->title;
+        entry.command = mdiClient->firstChildId + static_cast<UINT>(index);
+        entry.checked = children[index] == active;
+        entry.windowListEntry = true;
+        items.push_back(entry);
+    }
+    // Only the new entries need widgets; they are added after the existing ones.
+    if (menu->widget == nullptr)
+        return;
+    MenuObject added;
+    added.owner = menu->owner;
+    added.items.assign(items.begin() + static_cast<std::ptrdiff_t>(first), items.end());
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(first), items.end());
+    for (MenuItemRecord& entry : added.items) {
+        QAction* action = nullptr;
+        if (entry.kind == MenuTemplateItem::Kind::Separator) {
+            action = menu->widget->addSeparator();
+        } else {
+            action = menu->widget->addAction(itemText(entry.text));
+            const UINT command = entry.command;
+            QObject::connect(action, &QAction::triggered, action, [menu, command] {
+                if (MenuItemRecord* chosen = findCommand(menu, command))
+                    showCheck(*chosen);
+                if (liveWindow(menu->owner) != nullptr)
+                    postMessage(menu->owner, WM_COMMAND, command, 0);
+            });
+        }
+        entry.action = action;
+        items.push_back(entry);
+        showCheck(items.back());
+    }
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+    if (menu == nullptr || liveWindow(owner) == nullptr)
+        return FALSE;
+    setOwner(menu, owner);
+    // A fresh Qt menu for each showing, gone when it closes.
+    std::unique_ptr<QMenu> popup(buildPopup(menu, nullptr, (flags & TPM_RIGHTBUTTON) != 0));
+    popup->ensurePolished();
+    const QSize size = popup->sizeHint();
+    QPoint at(x, y);
+    if (flags & TPM_CENTERALIGN)
+        at.rx() -= size.width() / 2;
+    else if (flags & TPM_RIGHTALIGN)
+        at.rx() -= size.width();
+    if (flags & TPM_VCENTERALIGN)
+        at.ry() -= size.height() / 2;
+    else if (flags & TPM_BOTTOMALIGN)
+        at.ry() -= size.height();
+    popup->exec(at);
+    return TRUE;
+}
+
+QAction* menuAction(HMENU menu, UINT command) {
+    if (menu == nullptr)
+        return nullptr;
+    MenuItemRecord* item = findCommand(menu, command);
+    return item != nullptr ? item->action.data() : nullptr;
+}
+
+QMenu* popupWidget(HMENU menu) {
+    return menu != nullptr ? menu->widget.data() : nullptr;
+}
+
+} // namespace platform
