@@ -1,27 +1,45 @@
 // The program's long-lived objects whose construction and destruction order matters, all
 // in this one file: C++ constructs them top to bottom and destroys them bottom to top, so
 // the records release their engine objects before the holders release the scene.
+#include "app/app_window.h"
+#include "app/application.h"
+#include "app/window_class.h"
 #include "retained/holders.h"
 #include "retained/view_window.h"
 #include "scene/model.h"
 
 // The four dialogs (EDITFACEDLG, COPYDLG, POSITIONDLG, ABOUTDLG) come first.
 
-// frameWindow comes here.
+AppWindow frameWindow;
 
 // Each view: its AppWindow, its WindowClass, then its composite.
+AppWindow topAppWindow;
+WindowClass topClass;
 ViewWindow topView;
+AppWindow bottomAppWindow;
+WindowClass bottomClass;
 ViewWindow bottomView;
+AppWindow rightAppWindow;
+WindowClass rightClass;
 ViewWindow rightView;
+AppWindow leftAppWindow;
+WindowClass leftClass;
 ViewWindow leftView;
+AppWindow backAppWindow;
+WindowClass backClass;
 ViewWindow backView;
+AppWindow frontAppWindow;
+WindowClass frontClass;
 ViewWindow frontView;
+AppWindow perspectiveAppWindow;
+WindowClass perspectiveClass;
 ViewWindow perspectiveView;
 
 FrameHolder worldFrame;
 SceneRoot sceneRoot;
 
-// The Application record and mainClass ("ClassFenetrePrincipale") come here.
+Application theApplication;
+WindowClass mainClass; // "ClassFenetrePrincipale"
 
 LightHolder spotLight;
 std::array<FrameHolder, FrameTableSize> frameTable;
