@@ -322,7 +322,19 @@ public:
     // its own +z with its +y up. Faces are one-sided (drawn when their corners run clockwise
     // as seen), cut at the front and back planes and at the viewport's sides, and depth
     // tested per pixel; two faces sharing an edge cover every pixel along it exactly once.
-    // Fails when the back buffer is locked; draws nothing for a null root.
+    // A face is drawn as a fan from its first corner; one with fewer than 3 corners is not
+    // drawn. Fails when the back buffer is locked; draws nothing for a null root. Faces with a
+    // corner that is not a finite point are left out.
+    //
+    // Lights hang on frames: a light's position is its frame's origin and its direction
+    // the frame's +z, in the world. At flat quality each face has one colour: its own
+    // times, per channel and clamped to 1, the sum of the ambient lights' colours, of each
+    // directional light's colour times max(0, -N.D) and of each spot light's colour times
+    // max(0, N.L) and its cone factor (1 up to 0.2 radians off its axis, falling linearly
+    // to 0 at 0.25 radians), where N is the normal of the face's first corner turned into
+    // the world, D the light's direction and L the unit vector from the face's centre (the
+    // mean of its corners) to the spot. Wireframe quality draws the edges of the faces that
+    // are seen from the front, in the face colour, unlit.
     HRESULT Render(IDirect3DRMFrame* root);
     // Perspective by default.
     HRESULT SetProjection(D3DRMPROJECTIONTYPE type);

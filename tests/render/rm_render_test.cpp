@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <numbers>
 #include <set>
 #include <utility>
@@ -296,6 +297,10 @@ TEST_P(Render, FacesCrossingTheFrontPlaneAreCutAndHiddenGeometryWritesNothing) {
     addSquare(-1, -1, 1, 1, 150, {255, 255, 255});
     addSquare(40, -1, 42, 1, 5, {255, 255, 255});
     addFace({{-1, -1, -5}, {1, -1, -5}, {0, 1, -1}}, {255, 255, 255}); // all behind
+    // Corners that are no point at all, or far beyond any range: no crash, nothing drawn.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    addFace({{-1, 1, 5}, {1, 1, 5}, {nan, -1, 5}}, {255, 255, 255});
+    addFace({{-1e30f, 1, -1e30f}, {1e30f, 1, -1e30f}, {0, -1, -1}}, {255, 255, 255});
     renderFresh();
     EXPECT_TRUE(drawn().empty());
 
@@ -448,6 +453,45 @@ TEST_P(Render, ClearResetsTheDepthAndFillsTheBackground) {
     EXPECT_EQ(pixel(9, 6), pack({255, 255, 255})); // the old edge, not overdrawn
     renderFresh();
     EXPECT_EQ(pixel(9, 6), pack({0, 255, 0}));
+}
+
+} // namespace
+
+namespace {
+
+struct ViewCamera {
+    const char* name;
+    int turnX, turnY;
+    D3DVECTOR place;
+    D3DVECTOR right, down; // world directions that run right and down on the picture
+};
+
+// The six orthographic views' cameras see the world as the views draw it: a point h to the
+// right of the centre and v below it lands in pixel (8 + h, 8 + v) at one unit a pixel.
+TEST_P(Render, OrthographicViewCamerasSeeTheViewsAxes) {
+    const ViewCamera cameras[] = {
+        {"top", 90, 0, {0, 10, 0}, {1, 0, 0}, {0, 0, -1}},
+        {"bottom", 270, 0, {0, -10, 0}, {1, 0, 0}, {0, 0, 1}},
+        {"left", 0, 90, {-10, 0, 0}, {0, 0, -1}, {0, -1, 0}},
+        {"right", 0, -90, {10, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+        {"front", 0, 0, {0, 0, -10}, {1, 0, 0}, {0, -1, 0}},
+        {"back", 0, 180, {0, 0, 10}, {-1, 0, 0}, {0, -1, 0}},
+    };
+    setFlat();
+    for (const ViewCamera& view : cameras) {
+        freshMesh();
+        camera->AddRotation(D3DRMCOMBINE_REPLACE, 1, 0, 0, 0);
+        rotateBy(camera, view.turnX, view.turnY, 0);
+        camera->AddTranslation(D3DRMCOMBINE_AFTER, view.place.x, view.place.y, view.place.z);
+        const auto at = [&](float h, float v) {
+            return D3DVECTOR{h * view.right.x + v * view.down.x, h * view.right.y + v * view.down.y,
+                             h * view.right.z + v * view.down.z};
+        };
+        // A small square round h = 3.2, v = -2.6, clockwise on the picture.
+        addFace({at(2.8f, -3), at(3.6f, -3), at(3.6f, -2.2f), at(2.8f, -2.2f)}, {255, 255, 255});
+        renderFresh();
+        EXPECT_EQ(drawn(), block(11, 5, 11, 5)) << view.name;
+    }
 }
 
 } // namespace
