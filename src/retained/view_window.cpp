@@ -1,13 +1,202 @@
 #include "retained/view_window.h"
 
+#include "app/app_state.h"
+#include "app/app_window.h"
+#include "app/application.h"
+#include "app/window_class.h"
+#include "platform/window.h"
+#include "views/geometry.h"
+
+#include <array>
 #include <cassert>
 
+using platform::FAILED;
+using platform::SUCCEEDED;
+
+namespace {
+
+// Takes the holder's frame out of the scene, then drops the holder's reference.
+void takeOutOfScene(FrameHolder& holder) {
+    if (holder.frame == nullptr)
+        return;
+    if (rm::IDirect3DRMFrame* parent = holder.frame->parent())
+        parent->DeleteChild(holder.frame);
+    holder.releaseFrame();
+}
+
+void takeOutOfScene(LightHolder& light) {
+    light.releaseLight();
+    takeOutOfScene(light.carrier);
+}
+
+struct OrthoViewSetUp {
+    const char* title;
+    WindowClass* windowClass;
+    AppWindow* appWindow;
+    int command; // the "Vues" item that toggles it
+    int rotateX, rotateY, rotateZ;
+    double moveX, moveY, moveZ;
+};
+
+// Indexed by ViewId; entry 0 unused. Each camera sits 10 units from the origin on the
+// side the view is seen from, looking at it.
+const std::array<OrthoViewSetUp, 7>& orthoViewSetUps() {
+    static const std::array<OrthoViewSetUp, 7> setUps = {{
+        {nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0},
+        {"Dessus", &topClass, &topAppWindow, 40002, 90, 0, 0, 0, 10, 0},
+        {"Bas", &bottomClass, &bottomAppWindow, 40003, 270, 0, 0, 0, -10, 0},
+        {"Gauche", &leftClass, &leftAppWindow, 40005, 0, 90, 0, -10, 0, 0},
+        {"Droite", &rightClass, &rightAppWindow, 40004, 0, -90, 0, 10, 0, 0},
+        {"Devant", &frontClass, &frontAppWindow, 40006, 0, 0, 0, 0, 0, -10},
+        {"Derriere", &backClass, &backAppWindow, 40007, 0, 180, 0, 0, 0, 10},
+    }};
+    return setUps;
+}
+
+} // namespace
+
+DeviceHolder::~DeviceHolder() {
+    releaseDevice();
+}
+
+void DeviceHolder::releaseDevice() {
+    if (device != nullptr) {
+        device->Release();
+        device = nullptr;
+    }
+}
+
+ViewportHolder::~ViewportHolder() {
+    releaseViewport();
+}
+
+void ViewportHolder::releaseViewport() {
+    if (viewport != nullptr) {
+        viewport->Release();
+        viewport = nullptr;
+    }
+}
+
+ViewWindow::~ViewWindow() {
+    close();
+}
+
+int ViewWindow::open(SceneRoot& viewScene, AppWindow* viewWindow) {
+    scene = &viewScene;
+    window = viewWindow;
+    surface.createForWindow(window);
+
+    devicePart.surface = &surface;
+    devicePart.releaseDevice();
+    if (scene->rm != nullptr && surface.backSurface != nullptr &&
+        SUCCEEDED(scene->rm->CreateDeviceFromSurface(nullptr, surface.directDraw,
+                                                     surface.backSurface, &devicePart.device)))
+        setQuality(devicePart.quality);
+
+    camera.createFrame(*scene, scene->root);
+
+    viewportPart.scene = scene;
+    viewportPart.deviceHolder = &devicePart;
+    viewportPart.releaseViewport();
+    if (devicePart.device != nullptr) {
+        viewportPart.width = static_cast<int>(devicePart.device->GetWidth());
+        viewportPart.height = static_cast<int>(devicePart.device->GetHeight());
+        viewportPart.x = 0;
+        viewportPart.y = 0;
+        if (camera.frame != nullptr &&
+            SUCCEEDED(scene->rm->CreateViewport(devicePart.device, camera.frame, 0, 0,
+                                                static_cast<platform::DWORD>(viewportPart.width),
+                                                static_cast<platform::DWORD>(viewportPart.height),
+                                                &viewportPart.viewport)))
+            viewportPart.viewport->Clear();
+    }
+
+    needsRedraw = 1;
+    isOpen = 0;
+    return 1;
+}
+
+void ViewWindow::close() {
+    // The spot light is a global of its own, gone before the composites at exit; only a
+    // view that still has its window can have lit the scene with it.
+    const bool holdsSpotLight = this == &perspectiveView && window != nullptr;
+    isOpen = 0;
+    needsRedraw = 0;
+    viewportPart.releaseViewport();
+    ambientLight.releaseLight();
+    takeOutOfScene(camera);
+    directionalLight.releaseLight();
+    takeOutOfScene(ambientLight.carrier);
+    takeOutOfScene(directionalLight.carrier);
+    if (holdsSpotLight)
+        takeOutOfScene(spotLight);
+    devicePart.releaseDevice();
+    surface.releaseAll();
+    window = nullptr;
+    scene = nullptr;
+}
+
 int ViewWindow::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    // The viewport's own Clear joins here once views carry a viewport.
+    if (viewportPart.viewport != nullptr)
+        viewportPart.viewport->Clear();
     const int depth = surface.depth();
     if (depth != 16 && depth != 24)
         return 0;
     return surface.fillBack(packColour(r, g, b, depth));
+}
+
+int ViewWindow::renderScene() {
+    if (viewportPart.viewport == nullptr || scene == nullptr || scene->root.frame == nullptr)
+        return 0;
+    if (FAILED(viewportPart.viewport->Render(scene->root.frame)))
+        return 0;
+    if (devicePart.device != nullptr)
+        devicePart.device->Update();
+    return 1;
+}
+
+int ViewWindow::paint() {
+    if (viewportPart.deviceHolder == nullptr || viewportPart.viewport == nullptr)
+        return 0;
+    const DrawSurface* deviceSurface = viewportPart.deviceHolder->surface;
+    if (deviceSurface == nullptr || deviceSurface->window == nullptr ||
+        platform::IsIconic(deviceSurface->window->hwnd))
+        return 0;
+    const platform::HWND hwnd = deviceSurface->window->hwnd;
+    platform::PAINTSTRUCT paintStruct;
+    platform::BeginPaint(hwnd, &paintStruct);
+    if (devicePart.device != nullptr) {
+        rm::IDirect3DRMWinDevice* winDevice = nullptr;
+        if (SUCCEEDED(devicePart.device->QueryInterface(rm::IID_IDirect3DRMWinDevice,
+                                                        reinterpret_cast<void**>(&winDevice)))) {
+            winDevice->HandlePaint(paintStruct.hdc);
+            winDevice->Release();
+        }
+    }
+    if (scene != nullptr && scene->root.frame != nullptr)
+        viewportPart.viewport->Render(scene->root.frame);
+    platform::EndPaint(hwnd, &paintStruct);
+    return 1;
+}
+
+int ViewWindow::activate(platform::WPARAM wParam) {
+    if (viewportPart.viewport == nullptr || viewportPart.deviceHolder == nullptr)
+        return 0;
+    rm::IDirect3DRMWinDevice* winDevice = nullptr;
+    if (devicePart.device != nullptr &&
+        SUCCEEDED(devicePart.device->QueryInterface(rm::IID_IDirect3DRMWinDevice,
+                                                    reinterpret_cast<void**>(&winDevice)))) {
+        winDevice->HandleActivate(static_cast<platform::WORD>(wParam & 0xFFFF));
+        winDevice->Release();
+    }
+    return 1;
+}
+
+int ViewWindow::setQuality(int q) {
+    devicePart.quality = q;
+    if (devicePart.device == nullptr)
+        return 0;
+    return SUCCEEDED(devicePart.device->SetQuality(static_cast<rm::D3DRMRENDERQUALITY>(q))) ? 1 : 0;
 }
 
 ViewWindow& viewWindow(int viewId) {
@@ -28,9 +217,42 @@ ViewWindow& viewWindow(int viewId) {
     }
 }
 
+AppWindow& viewAppWindow(int viewId) {
+    assert(viewId >= 1 && viewId <= 6);
+    return *orthoViewSetUps()[static_cast<std::size_t>(viewId)].appWindow;
+}
+
+int viewCommand(int viewId) {
+    assert(viewId >= 1 && viewId <= 6);
+    return orthoViewSetUps()[static_cast<std::size_t>(viewId)].command;
+}
+
 void requestRedraw(int orthographicOnly) {
     for (int view = 1; view <= 6; ++view)
         viewWindow(view).needsRedraw = 1;
     if (orthographicOnly == 0)
         perspectiveView.needsRedraw = 1;
+}
+
+void openView(int viewId) {
+    assert(viewId >= 1 && viewId <= 6);
+    const OrthoViewSetUp& setUp = orthoViewSetUps()[static_cast<std::size_t>(viewId)];
+    AppWindow& appWindow = *setUp.appWindow;
+    appWindow.prepare(256, 275, setUp.title, &theApplication, setUp.windowClass, &frameWindow, 1);
+    appWindow.setStyleKind(3);
+    appWindow.create(0);
+
+    ViewWindow& view = viewWindow(viewId);
+    view.open(sceneRoot, &appWindow);
+    view.camera.rotateBy(setUp.rotateX, setUp.rotateY, setUp.rotateZ);
+    view.camera.translateBy(setUp.moveX, setUp.moveY, setUp.moveZ);
+    if (view.viewportPart.viewport != nullptr) {
+        view.viewportPart.viewport->SetProjection(rm::D3DRMPROJECT_ORTHOGRAPHIC);
+        view.viewportPart.viewport->SetField(10.0f);
+    }
+    if (viewId == 1 || viewId == 2)
+        view.setQuality(64);
+    viewPixelSize[static_cast<std::size_t>(viewId)] = StandardViewPixelSize;
+    viewWorldExtent[static_cast<std::size_t>(viewId)] = StandardViewWorldExtent;
+    view.isOpen = 1;
 }

@@ -1,23 +1,92 @@
-// The view composite: one per view, with the flags that the main loop's redraw pass reads.
+// The view composite: one per view. It holds the view's window, its drawing surfaces, a
+// retained-mode device that renders into the surface's back buffer, a viewport seen
+// through the view's own camera frame, the two lights of the perspective view, and the two
+// flags that the main loop's redraw pass reads.
+//
+// Operations return 1 for success and 0 for failure unless stated. No failure is shown to
+// the user: a view whose device or viewport could not be made stays open with what it has,
+// and every later operation skips the objects that are missing.
 #pragma once
 
+#include "retained/holders.h"
 #include "views/draw_surface.h"
 
 #include <cstdint>
 
+class AppWindow;
+
+// The device and the render quality it was last given.
+class DeviceHolder {
+public:
+    rm::IDirect3DRMDevice* device = nullptr;
+    DrawSurface* surface = nullptr; // the view's own surface
+    int quality = 64;               // D3DRMRENDER_WIREFRAME until set
+
+    DeviceHolder() = default;
+    DeviceHolder(const DeviceHolder&) = delete;
+    DeviceHolder& operator=(const DeviceHolder&) = delete;
+    ~DeviceHolder();
+
+    void releaseDevice();
+};
+
+// The viewport and the device area it covers.
+class ViewportHolder {
+public:
+    rm::IDirect3DRMViewport* viewport = nullptr;
+    DeviceHolder* deviceHolder = nullptr;
+    SceneRoot* scene = nullptr;
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+
+    ViewportHolder() = default;
+    ViewportHolder(const ViewportHolder&) = delete;
+    ViewportHolder& operator=(const ViewportHolder&) = delete;
+    ~ViewportHolder();
+
+    void releaseViewport();
+};
+
 class ViewWindow {
 public:
-    DrawSurface surface; // the view's surfaces, made when the view opens
-    int needsRedraw = 0; // draw this view in the next redraw pass
-    int isOpen = 0;      // window, surfaces and retained-mode objects exist
+    // Declared in this order so that, at exit, the surfaces go first, then the lights'
+    // and the camera's frames, the viewport and last the device.
+    DeviceHolder devicePart;
+    ViewportHolder viewportPart;
+    FrameHolder camera;
+    LightHolder ambientLight;     // filled only by the perspective view
+    LightHolder directionalLight; // filled only by the perspective view
+    DrawSurface surface;          // the view's surfaces, made when the view opens
+    SceneRoot* scene = nullptr;   // set while open
+    AppWindow* window = nullptr;  // the view's window, set while open
+    int needsRedraw = 0;          // draw this view in the next redraw pass
+    int isOpen = 0;               // window, surfaces and retained-mode objects exist
 
     ViewWindow() = default;
     ViewWindow(const ViewWindow&) = delete;
     ViewWindow& operator=(const ViewWindow&) = delete;
+    ~ViewWindow();
 
-    // Fills the back buffer with (r, g, b) packed for the depth of the surface's window's
-    // application record: the fill's result, 0 as well when the view has no surface.
+    // Makes the view's surfaces for `viewWindow` (already created), a device on the back
+    // buffer with the quality last set, a camera frame directly under the scene's root and
+    // a viewport over the whole device seen through it. Marks the view for redraw and
+    // leaves isOpen 0: the opener sets it once it has finished. Always returns 1.
+    int open(SceneRoot& viewScene, AppWindow* viewWindow);
+    // Clears both flags and releases the viewport, the lights, the camera frame, the
+    // device and the surfaces, each only if held. The camera frame and the lights' carrier
+    // frames are also taken out of the scene, so that no closed view leaves a camera or a
+    // light behind; closing the perspective view takes the spot light out as well. Closing
+    // a closed view does nothing.
+    void close();
+    // Clears the viewport (result not tested), then fills the back buffer with (r, g, b)
+    // packed for the depth of the window's application record: the fill's result, 0 when
+    // the view has no surface.
     int clear(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    // Renders the scene from the root frame through the viewport and completes the frame
+    // on the device: 1, or 0 when there is no viewport or the render failed.
+    int renderScene();
     // The surface's lockBack, unlockBack, drawLine and present, with their results.
     int lock() { return surface.lockBack(); }
     int unlock() { return surface.unlockBack(); }
@@ -26,6 +95,16 @@ public:
         return surface.drawLine(x1, y1, x2, y2, value);
     }
     int present() { return surface.present(); }
+    // The retained-mode repaint during WM_PAINT: validates the window, hands the paint to
+    // the device and renders. Returns 0, doing nothing, when the view never opened, is
+    // closed or its window is minimised.
+    int paint();
+    // Hands the activation state (the low word of wParam) to the device. Returns 0 when
+    // the view has no viewport or device part, else 1.
+    int activate(platform::WPARAM wParam);
+    // Remembers the quality (so that it survives a close and re-open) and gives it to the
+    // device when there is one. Returns 1 when the device took it.
+    int setQuality(int q);
 };
 
 extern ViewWindow topView;
@@ -42,3 +121,13 @@ ViewWindow& viewWindow(int viewId);
 // 0 marks all seven views for redraw; any other value marks the six orthographic views
 // only. Closed views are marked as well.
 void requestRedraw(int orthographicOnly);
+
+// Opens the orthographic view `viewId` (1 to 6): its window as an MDI child of the frame
+// at (0, 0), 256 x 275 with caption and close box; its composite with an orthographic
+// camera 10 units from the origin on the side the view is seen from; 250 pixels showing
+// 20 world units. Marks it for redraw and sets isOpen. Assumes the view is closed.
+void openView(int viewId);
+
+// The view's AppWindow and the main-menu command that toggles it, by ViewId (1 to 6).
+AppWindow& viewAppWindow(int viewId);
+int viewCommand(int viewId);
