@@ -1,0 +1,89 @@
+// Input in the six orthographic views: the window procedure shared by their windows, which
+// turns mouse, keyboard and pop-up menu input into editing (choosing the tool, creating
+// vertices, picking, fencing, dragging the selection), and the tool cursor.
+//
+// The six views share one tool, one drag and one fence (views/interaction.h). The
+// procedures never draw: they change the model and that state, then mark views for the
+// main loop's redraw pass (requestRedraw, or only the view under the mouse for the mouse
+// axes and the fence rectangle).
+#pragma once
+
+#include "platform/window.h"
+#include "views/geometry.h"
+#include "views/interaction.h"
+
+#include <array>
+
+// Start-up loads these (cursors "NORMAL", "MIRE", "SELECTFACE", "CREATEVERTEX", "SHARE",
+// "CROSS", "ALLDIRECTION", "UPDOWN", "RIGHTLEFT", "PROFONDEUR", "FENCE" in that order, and
+// the first pop-up of the menu "SUBMENU1"). Null until then: SetCursor(null) hides the
+// cursor and TrackPopupMenu(null, ...) opens nothing.
+constexpr int CursorCount = 11;
+extern std::array<platform::HCURSOR, CursorCount> CursorTable;
+extern platform::HMENU viewPopupMenu;
+
+// The commands of the views' pop-up menu.
+constexpr int SelectionCommand = 40019;
+constexpr int SelectionFaceCommand = 40032;
+constexpr int FenceCommand = 40033;
+constexpr int CreateVertexCommand = 40020;
+constexpr int CreateFaceCommand = 40018;
+constexpr int EditFacesCommand = 40017;
+constexpr int MoveXYCommand = 40012;
+constexpr int MoveXCommand = 40013;
+constexpr int MoveYCommand = 40014;
+constexpr int MoveZCommand = 40015;
+constexpr int HideSelectionCommand = 40034;
+constexpr int ShowVerticesCommand = 40035;
+constexpr int CloseMenuCommand = 40021;
+
+// The CursorTable index shown in each tool: CROSS, ALLDIRECTION, RIGHTLEFT, UPDOWN,
+// PROFONDEUR, MIRE, SELECTFACE, FENCE for CreateVertex .. Fence.
+int toolCursorIndex(ToolMode mode);
+
+// currentCursor := toolCursorIndex(toolMode), and that cursor is shown at once.
+void setToolCursor();
+
+// The window procedure of the orthographic view `view` (1 to 6), as the six procedures
+// below call it. Every message first makes `view` the lastView. Mouse messages read the
+// client position from lParam (mouseToWorld) and the button and modifier flags from wParam.
+//   WM_MOUSEMOVE     the position dialog follows the mouse; a drag step while a move drag
+//                    is active in a move mode; the view is marked while fencing in Fence
+//                    or while the mouse axes are shown.
+//   WM_LBUTTONDOWN   a move mode with a selection starts (or carries on) the drag; Fence
+//                    empties both selections and anchors the fence at the mouse.
+//   WM_LBUTTONUP     by tool: a vertex at the mouse; the end of the drag with its last
+//                    step; a vertex pick or a face pick (the selection is kept only when
+//                    wParam is exactly MK_CONTROL); the fence selection from the anchor.
+//   WM_RBUTTONUP     the pop-up menu centred on the mouse; its choice comes back here as
+//                    WM_COMMAND.
+//   WM_COMMAND       the pop-up commands above, on the low word of wParam.
+//   WM_KEYDOWN       Tab steps the tool CreateVertex -> ... -> SelectFace -> CreateVertex
+//                    (from Fence to CreateVertex).
+//   WM_SETCURSOR     shows the current tool cursor.
+//   WM_NCPAINT, WM_MOVE, WM_SIZE   an open view is marked for redraw (after a move or a
+//                    size its window's screen rectangle is read again).
+//   WM_ACTIVATE, WM_PAINT          handed to the view's composite.
+//   WM_CLOSE         the composite is released and the view's "Vues" check mark cleared;
+//                    the default handling then destroys the window.
+// Returns what DefMDIChildProcA returns for the message, except for WM_ACTIVATE and
+// WM_PAINT when the composite could not handle them: then what DefWindowProcA returns.
+// Changing the tool ends neither a drag nor a fence. Assumes isOrthoView(view).
+platform::LRESULT ViewInputHandler(ViewId view, platform::HWND window, platform::UINT message,
+                                   platform::WPARAM wParam, platform::LPARAM lParam);
+
+// The procedures that start-up registers for the classes "ClassFenetreTOP",
+// "ClassFenetreBOTTOM", "ClassFenetreLEFT", "ClassFenetreRIGHT", "ClassFenetreFRONT" and
+// "ClassFenetreBACK".
+platform::LRESULT topViewProcedure(platform::HWND window, platform::UINT message,
+                                   platform::WPARAM wParam, platform::LPARAM lParam);
+platform::LRESULT bottomViewProcedure(platform::HWND window, platform::UINT message,
+                                      platform::WPARAM wParam, platform::LPARAM lParam);
+platform::LRESULT leftViewProcedure(platform::HWND window, platform::UINT message,
+                                    platform::WPARAM wParam, platform::LPARAM lParam);
+platform::LRESULT rightViewProcedure(platform::HWND window, platform::UINT message,
+                                     platform::WPARAM wParam, platform::LPARAM lParam);
+platform::LRESULT frontViewProcedure(platform::HWND window, platform::UINT message,
+                                     platform::WPARAM wParam, platform::LPARAM lParam);
+platform::LRESULT backViewProcedure(platform::HWND window, platform::UINT message,
+                                    platform::WPARAM wParam, platform::LPARAM lParam);
