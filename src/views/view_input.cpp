@@ -17,28 +17,12 @@ HMENU viewPopupMenu = nullptr;
 
 namespace {
 
-// What the six procedures do not share.
-struct ViewDetails {
-    AppWindow* appWindow;
-    int viewsMenuItem; // the "Vues" command that opened the view, unchecked on close
-    UINT popupFlags;
-};
-
-constexpr UINT CentredPopup = TPM_CENTERALIGN | TPM_VCENTERALIGN;
-
-const ViewDetails& detailsOf(ViewId view) {
-    // Indexed by ViewId; entry 0 unused.
-    static const std::array<ViewDetails, 7> details = {{
-        {nullptr, 0, 0},
-        {&topAppWindow, 40002, CentredPopup},
-        {&bottomAppWindow, 40003, CentredPopup},
-        {&leftAppWindow, 40005, CentredPopup},
-        {&rightAppWindow, 40004, CentredPopup | TPM_RIGHTBUTTON},
-        {&frontAppWindow, 40006, CentredPopup | TPM_RIGHTBUTTON},
-        {&backAppWindow, 40007, CentredPopup | TPM_RIGHTBUTTON},
-    }};
-    assert(isOrthoView(view));
-    return details[static_cast<std::size_t>(view)];
+// The pop-up's alignment and buttons: the right, front and back views also let the right
+// button choose an item.
+UINT popupFlagsOf(ViewId view) {
+    constexpr UINT centred = TPM_CENTERALIGN | TPM_VCENTERALIGN;
+    return view == RightView || view == FrontView || view == BackView ? centred | TPM_RIGHTBUTTON
+                                                                      : centred;
 }
 
 bool isMoveMode(ToolMode mode) {
@@ -195,7 +179,7 @@ void popUp(ViewId view, HWND window, LPARAM lParam) {
     point.x = static_cast<LONG>(mousePixel.x);
     point.y = static_cast<LONG>(mousePixel.y);
     ClientToScreen(window, &point);
-    TrackPopupMenu(viewPopupMenu, detailsOf(view).popupFlags, point.x, point.y, 0, window, nullptr);
+    TrackPopupMenu(viewPopupMenu, popupFlagsOf(view), point.x, point.y, 0, window, nullptr);
 }
 
 void popUpCommand(int command) {
@@ -282,7 +266,7 @@ void setToolCursor() {
 }
 
 LRESULT ViewInputHandler(ViewId view, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const ViewDetails& details = detailsOf(view);
+    assert(isOrthoView(view));
     ViewWindow& composite = viewWindow(view);
     lastView = view;
     switch (message) {
@@ -318,13 +302,25 @@ LRESULT ViewInputHandler(ViewId view, HWND window, UINT message, WPARAM wParam, 
         // The surface presents into the window's screen rectangle, so it must be current
         // before the next redraw pass.
         if (composite.isOpen != 0) {
-            details.appWindow->refreshGeometry();
+            viewAppWindow(view).refreshGeometry();
             markForRedraw(view);
+        }
+        break;
+    case WM_ACTIVATE:
+        if (composite.activate(wParam) == 0)
+            return DefWindowProcA(window, message, wParam, lParam);
+        break;
+    case WM_PAINT:
+        if (composite.needsRedraw != 0 && composite.isOpen != 0) {
+            if (composite.paint() == 0)
+                return DefWindowProcA(window, message, wParam, lParam);
+            composite.needsRedraw = 0;
         }
         break;
     case WM_CLOSE:
         composite.isOpen = 0;
-        frameWindow.uncheckMenuItem(details.viewsMenuItem);
+        composite.close();
+        frameWindow.uncheckMenuItem(viewCommand(view));
         break;
     default:
         break;
