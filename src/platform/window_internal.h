@@ -130,6 +130,9 @@ void invalidateWindow(HWND window);
 // Deletes the widgets of destroyed windows now.
 void flushDeletedWindows();
 
+// The MDI client's active child, or null.
+HWND activeMdiChild(HWND mdiClient);
+
 // Menus. A MenuObject is a menu bar or a pop-up built from a template; its pop-up entries
 // are MenuObjects of their own. The Qt action of a command entry (null for an unknown
 // number), for tests that choose items and read check marks.

@@ -130,7 +130,4 @@ const QCursor* cursorImage(HCURSOR cursor);
 // A brush's colour as Qt's.
 QColor brushColour(HBRUSH brush);
 
-// The MDI client's active child, or null.
-HWND activeMdiChild(HWND mdiClient);
-
 } // namespace platform

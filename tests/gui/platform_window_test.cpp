@@ -1,0 +1,206 @@
+// Window management: sent notifications against posted messages, closing and destroying,
+// painting, activation, the MDI keys and the window list.
+#include "support/window_harness.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace platform;
+using harness::received;
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    harness::Desktop desktop;
+};
+
+TEST_F(WindowTest, NotificationsAreSentInsideTheCallThatCausesThem) {
+    const HWND view = desktop.openView(0, "Dessus").hwnd;
+    harness::pump();
+    harness::log().clear();
+    MoveWindow(view, 40, 30, 256, 275, TRUE);
+    // No pump: the procedure has already run.
+    const auto moves = received(WM_MOVE, view);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_FALSE(moves[0].posted);
+    // The client area's place in the MDI client: inside the border and below the caption.
+    EXPECT_EQ(moves[0].lParam, MAKELPARAM(43, 52));
+
+    harness::log().clear();
+    PostMessageA(view, WM_USER, 7, 9);
+    EXPECT_TRUE(received(WM_USER).empty());
+    harness::pump();
+    const auto posted = received(WM_USER, view);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_TRUE(posted[0].posted);
+    EXPECT_EQ(posted[0].wParam, 7u);
+    EXPECT_EQ(posted[0].lParam, 9);
+}
+
+TEST_F(WindowTest, ActivationIsSentToTheViewsConcerned) {
+    const HWND first = desktop.openView(0, "Dessus").hwnd;
+    harness::log().clear();
+    const HWND second = desktop.openView(1, "Bas").hwnd;
+    auto activations = [] {
+        std::vector<std::pair<HWND, WPARAM>> seen;
+        for (const auto& entry : received(WM_ACTIVATE)) {
+            EXPECT_FALSE(entry.posted);
+            seen.emplace_back(entry.window, entry.wParam);
+        }
+        harness::log().clear();
+        return seen;
+    };
+    using Seen = std::vector<std::pair<HWND, WPARAM>>;
+    EXPECT_EQ(activations(), (Seen{{first, WA_INACTIVE}, {second, WA_ACTIVE}}));
+    ShowWindow(first, SW_SHOW);
+    EXPECT_EQ(activations(), (Seen{{second, WA_INACTIVE}, {first, WA_ACTIVE}}));
+}
+
+TEST_F(WindowTest, CloseBoxSendsCloseAndTheDefaultDestroys) {
+    const HWND view = desktop.openView(0, "Dessus").hwnd;
+    harness::pump();
+    harness::log().clear();
+    outerWidget(view)->close(); // what the close box does
+    std::vector<UINT> kinds;
+    for (const auto& entry : harness::log()) {
+        EXPECT_FALSE(entry.posted);
+        if (entry.window == view)
+            kinds.push_back(entry.message);
+    }
+    EXPECT_EQ(kinds, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+    EXPECT_FALSE(IsWindow(view));
+}
+
+TEST_F(WindowTest, DestroyedHandlesAreHarmless) {
+    const HWND view = desktop.openView(0, "Dessus").hwnd;
+    PostMessageA(view, WM_USER, 0, 0); // queued before the window goes: dropped
+    DestroyWindow(view);
+    harness::pump();
+    harness::log().clear();
+    RECT rect{1, 2, 3, 4};
+    POINT point{5, 6};
+    EXPECT_FALSE(GetClientRect(view, &rect));
+    EXPECT_FALSE(ClientToScreen(view, &point));
+    EXPECT_FALSE(PostMessageA(view, WM_USER, 0, 0));
+    EXPECT_EQ(SendMessageA(view, WM_USER, 0, 0), 0);
+    EXPECT_FALSE(DestroyWindow(view));
+    EXPECT_FALSE(MoveWindow(view, 0, 0, 10, 10, TRUE));
+    EXPECT_EQ(rect.right, 3);
+    EXPECT_EQ(point.x, 5);
+    harness::pump();
+    EXPECT_TRUE(harness::log().empty());
+}
+
+TEST_F(WindowTest, DestroyingTheFrameDestroysTheMdiClientAndTheViews) {
+    const HWND first = desktop.openView(0, "Dessus").hwnd;
+    const HWND second = desktop.openView(1, "Bas").hwnd;
+    harness::pump();
+    harness::log().clear();
+    const HWND frame = desktop.frame.hwnd;
+    SendMessageA(frame, WM_CLOSE, 0, 0);
+    std::vector<HWND> destroyed;
+    for (const auto& entry : received(WM_DESTROY))
+        destroyed.push_back(entry.window);
+    // The frame first, then its children (the MDI client has its own procedure).
+    EXPECT_EQ(destroyed, (std::vector<HWND>{frame, first, second}));
+    EXPECT_FALSE(IsWindow(desktop.frame.mdiClient));
+    harness::pump();
+    flushDeletedWindows();
+    EXPECT_FALSE(harness::anyWindowOpen());
+}
+
+TEST_F(WindowTest, PaintComesOutWhenNothingElseIsQueued) {
+    const HWND view = desktop.openView(0, "Dessus").hwnd;
+    harness::pump();
+    PostMessageA(view, WM_USER, 0, 0);
+    invalidateWindow(view);
+    invalidateWindow(view); // still one WM_PAINT
+    std::vector<UINT> kinds;
+    MSG message;
+    while (takeMessage(&message, false)) {
+        kinds.push_back(message.message);
+        DispatchMessageA(&message); // the default handling validates
+    }
+    EXPECT_EQ(kinds, (std::vector<UINT>{WM_USER, WM_PAINT}));
+}
+
+TEST_F(WindowTest, MdiKeysCloseAndCycleTheChildren) {
+    const HWND first = desktop.openView(0, "Dessus").hwnd;
+    const HWND second = desktop.openView(1, "Bas").hwnd;
+    harness::pump();
+    auto translate = [&](WPARAM key, DWORD keyState) {
+        MSG message;
+        message.hwnd = activeMdiChild(desktop.frame.mdiClient);
+        message.message = WM_KEYDOWN;
+        message.wParam = key;
+        message.keyState = keyState;
+        return TranslateMDISysAccel(desktop.frame.mdiClient, &message);
+    };
+    EXPECT_FALSE(translate(VK_F4, 0)); // without Ctrl: an ordinary key
+    EXPECT_FALSE(translate(VK_TAB, MK_CONTROL));
+    ASSERT_EQ(activeMdiChild(desktop.frame.mdiClient), second);
+    EXPECT_TRUE(translate(VK_F6, MK_CONTROL));
+    EXPECT_EQ(activeMdiChild(desktop.frame.mdiClient), first);
+    harness::log().clear();
+    EXPECT_TRUE(translate(VK_F4, MK_CONTROL));
+    ASSERT_EQ(received(WM_CLOSE).size(), 1u);
+    EXPECT_EQ(received(WM_CLOSE)[0].window, first);
+    EXPECT_FALSE(IsWindow(first));
+}
+
+TEST_F(WindowTest, CtrlF4FromTheKeyboardReachesTheLoopAsAKey) {
+    const HWND view = desktop.openView(0, "Dessus").hwnd;
+    harness::pump();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    MSG message;
+    bool translated = false;
+    while (takeMessage(&message, false))
+        if (!(translated = translated || TranslateMDISysAccel(desktop.frame.mdiClient, &message)))
+            DispatchMessageA(&message);
+    EXPECT_TRUE(translated);
+    EXPECT_FALSE(IsWindow(view));
+}
+
+// The entries that the MDI client keeps in the first pop-up of the frame's menu.
+std::vector<std::pair<std::string, bool>> windowList(HWND frame) {
+    std::vector<std::pair<std::string, bool>> entries;
+    bool after = false;
+    for (QAction* action : popupWidget(GetSubMenu(GetMenu(frame), 0))->actions()) {
+        if (action->isSeparator()) {
+            after = true;
+            entries.clear();
+            continue;
+        }
+        if (after)
+            entries.emplace_back(action->text().toStdString(), action->isChecked());
+    }
+    return entries;
+}
+
+TEST_F(WindowTest, FileMenuListsTheChildrenFrom10001) {
+    using Entries = std::vector<std::pair<std::string, bool>>;
+    const HWND frame = desktop.frame.hwnd;
+    EXPECT_EQ(windowList(frame), (Entries{{"Quitter", false}}));
+    const HWND first = desktop.openView(0, "Dessus").hwnd;
+    desktop.openView(1, "Bas");
+    harness::pump();
+    EXPECT_EQ(windowList(frame), (Entries{{"&1 Dessus", false}, {"&2 Bas", true}}));
+    const HMENU menu = GetMenu(frame);
+    ASSERT_NE(menuAction(menu, 10002), nullptr);
+    EXPECT_EQ(menuAction(menu, 10003), nullptr);
+    DestroyWindow(first);
+    harness::pump();
+    EXPECT_EQ(windowList(frame), (Entries{{"&1 Bas", true}}));
+    harness::log().clear();
+    menuAction(menu, 10001)->trigger();
+    harness::pump();
+    const auto commands = received(WM_COMMAND, frame);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, 10001u);
+}
+
+} // namespace
