@@ -86,6 +86,8 @@ TEST(Kvl, RunsScriptsAsTheContractSays) {
          "kvl: line 1: usage: appendVertex X Y Z\n"},
         {"not a number", "moveSelection 1 2,5 3\n", 2, "",
          "kvl: line 1: usage: moveSelection DX DY DZ\n"},
+        {"not a finite number", "appendVertex 1 inf 3\n", 2, "",
+         "kvl: line 1: usage: appendVertex X Y Z\n"},
         {"index outside its table", "appendVertex 0 0 0\ntoggleVertexSelection 1\n", 2, "",
          "kvl: line 2: vertex 1 outside 0..0\n"},
         {"a failed load goes on", "load missing.KVL\nprint\n", 1,

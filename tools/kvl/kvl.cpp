@@ -2,6 +2,7 @@
 #include "kvl.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace kvl {
 
@@ -42,7 +43,8 @@ std::optional<double> parseDouble(std::string_view word) {
     double value = 0;
     const char* end = word.data() + word.size();
     const auto [stop, error] = std::from_chars(word.data(), end, value);
-    if (word.empty() || error != std::errc() || stop != end)
+    // Infinities and NaN would reach the model as coordinates no view can draw.
+    if (word.empty() || error != std::errc() || stop != end || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

@@ -59,7 +59,7 @@ Outcome wrongArguments(const Command& command);
 Outcome indexOutside(std::string_view what, long long index, int count);
 
 // Numbers in scripts are read and written with "." as the decimal point, whatever the
-// locale. The whole word must be the number.
+// locale. The whole word must be the number, and a double must be finite.
 std::optional<int> parseInt(std::string_view word);
 std::optional<double> parseDouble(std::string_view word);
 // printf-like formatting of one double, locale-free: "%.9g" is general(9), "%.6f" is
