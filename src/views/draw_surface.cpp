@@ -1,7 +1,5 @@
 #include "views/draw_surface.h"
 
-#include "app/app_window.h"
-#include "app/application.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -51,25 +49,27 @@ void keepStepsWithin(std::int64_t start, std::int64_t step, std::int64_t limit, 
     }
 }
 
-// Holds the back buffer locked for one primitive called outside the caller's lock.
-class OwnLock {
-public:
-    explicit OwnLock(DrawSurface& surface) : target(surface) {
-        if (!surface.backLocked)
-            taken = surface.lockBack() == 1;
-    }
-    ~OwnLock() {
-        if (taken)
-            target.unlockBack();
-    }
-    OwnLock(const OwnLock&) = delete;
-    OwnLock& operator=(const OwnLock&) = delete;
-    bool held() const { return target.backLocked != 0; }
+// The fixed-point step along one axis: a whole pixel along the longer axis, which needs
+// no division, else the signed quotient truncated toward zero.
+std::int64_t stepOf(std::int64_t d, std::int64_t n) {
+    if (d == n)
+        return FixedOne;
+    if (d == -n)
+        return -FixedOne;
+    return d * FixedOne / n;
+}
 
-private:
-    DrawSurface& target;
-    bool taken = false;
-};
+// Runs `write` under the caller's lock, or under a lock of its own taken around it; does
+// nothing when the back buffer cannot be locked.
+template <class Write>
+void underLock(DrawSurface& surface, Write write) {
+    if (surface.backLocked) {
+        write();
+    } else if (surface.lockBack() == 1) {
+        write();
+        surface.unlockBack();
+    }
+}
 
 } // namespace
 
@@ -202,104 +202,64 @@ int DrawSurface::present() {
                : 0;
 }
 
-int DrawSurface::depth() const {
-    return window != nullptr && window->application != nullptr ? window->application->bitsPerPixel
-                                                               : 0;
-}
-
 void DrawSurface::putPixel(std::int32_t x, std::int32_t y, std::uint32_t value) {
     const int bits = depth();
     if (x < 0 || x >= width() || y < 0 || y >= height() || (bits != 16 && bits != 24))
         return;
-    OwnLock lock(*this);
-    if (!lock.held())
-        return;
-    std::uint8_t* at = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-    if (bits == 16)
-        storePixel<2>(at + static_cast<std::ptrdiff_t>(x) * 2, value);
-    else
-        storePixel<3>(at + static_cast<std::ptrdiff_t>(x) * 3, value);
+    underLock(*this, [&] {
+        std::uint8_t* at = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        if (bits == 16)
+            storePixel<2>(at + static_cast<std::ptrdiff_t>(x) * 2, value);
+        else
+            storePixel<3>(at + static_cast<std::ptrdiff_t>(x) * 3, value);
+    });
 }
 
 template <int Bytes>
-void DrawSurface::writeSpan(std::int32_t x1, std::int32_t x2, std::int32_t y, std::uint32_t value) {
-    std::uint8_t* at =
-        pixels + static_cast<std::ptrdiff_t>(y) * pitch + static_cast<std::ptrdiff_t>(x1) * Bytes;
-    for (std::int32_t x = x1; x <= x2; ++x, at += Bytes)
-        storePixel<Bytes>(at, value);
-}
-
-template <int Bytes>
-void DrawSurface::writeColumn(std::int32_t x, std::int32_t y1, std::int32_t y2,
-                              std::uint32_t value) {
-    std::uint8_t* at =
-        pixels + static_cast<std::ptrdiff_t>(y1) * pitch + static_cast<std::ptrdiff_t>(x) * Bytes;
-    for (std::int32_t y = y1; y <= y2; ++y, at += pitch)
-        storePixel<Bytes>(at, value);
-}
-
-template <int Bytes>
-void DrawSurface::writeSteps(std::int64_t px, std::int64_t py, std::int64_t sx, std::int64_t sy,
-                             std::int64_t first, std::int64_t last, std::uint32_t value) {
-    px += first * sx;
-    py += first * sy;
-    for (std::int64_t k = first; k <= last; ++k, px += sx, py += sy) {
-        // Both positions are non-negative here, so the shift is the floor of the division.
-        storePixel<Bytes>(pixels + (py >> FixedShift) * pitch + (px >> FixedShift) * Bytes, value);
-    }
-}
-
-void DrawSurface::horizontalSpan(std::int32_t x1, std::int32_t y, std::int32_t x2,
-                                 std::uint32_t value) {
+void DrawSurface::span(std::int32_t x1, std::int32_t y, std::int32_t x2, std::uint32_t value) {
     if (x1 > x2)
         std::swap(x1, x2);
-    const int bits = depth();
-    if (y < 0 || y >= height() || x2 < 0 || x1 >= width() || (bits != 16 && bits != 24))
-        return;
-    OwnLock lock(*this);
-    if (!lock.held())
+    if (y < 0 || y >= height() || x2 < 0 || x1 >= width())
         return;
     x1 = std::max(x1, 0);
     x2 = std::min(x2, width() - 1);
-    if (bits == 16)
-        writeSpan<2>(x1, x2, y, value);
-    else
-        writeSpan<3>(x1, x2, y, value);
+    underLock(*this, [&] {
+        std::uint8_t* at = pixels + static_cast<std::ptrdiff_t>(y) * pitch +
+                           static_cast<std::ptrdiff_t>(x1) * Bytes;
+        for (std::int32_t x = x1; x <= x2; ++x, at += Bytes)
+            storePixel<Bytes>(at, value);
+    });
 }
 
-void DrawSurface::verticalSpan(std::int32_t x, std::int32_t y1, std::int32_t y2,
-                               std::uint32_t value) {
+template <int Bytes>
+void DrawSurface::column(std::int32_t x, std::int32_t y1, std::int32_t y2, std::uint32_t value) {
     if (y1 > y2)
         std::swap(y1, y2);
-    const int bits = depth();
-    if (x < 0 || x >= width() || y2 < 0 || y1 >= height() || (bits != 16 && bits != 24))
-        return;
-    OwnLock lock(*this);
-    if (!lock.held())
+    if (x < 0 || x >= width() || y2 < 0 || y1 >= height())
         return;
     y1 = std::max(y1, 0);
     y2 = std::min(y2, height() - 1);
-    if (bits == 16)
-        writeColumn<2>(x, y1, y2, value);
-    else
-        writeColumn<3>(x, y1, y2, value);
+    underLock(*this, [&] {
+        std::uint8_t* at = pixels + static_cast<std::ptrdiff_t>(y1) * pitch +
+                           static_cast<std::ptrdiff_t>(x) * Bytes;
+        for (std::int32_t y = y1; y <= y2; ++y, at += pitch)
+            storePixel<Bytes>(at, value);
+    });
 }
 
-void DrawSurface::steppedLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                              std::uint32_t value) {
-    const int bits = depth();
-    if (bits != 16 && bits != 24)
-        return;
+template <int Bytes>
+void DrawSurface::steps(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                        std::uint32_t value) {
     // 64-bit arithmetic: the differences of 32-bit ends and their fixed-point forms need it.
     const std::int64_t dx = std::int64_t{x2} - x1;
     const std::int64_t dy = std::int64_t{y2} - y1;
     const std::int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
     if (n == 0)
         return;
-    const std::int64_t sx = dx * FixedOne / n;
-    const std::int64_t sy = dy * FixedOne / n;
-    const std::int64_t px = std::int64_t{x1} * FixedOne;
-    const std::int64_t py = std::int64_t{y1} * FixedOne;
+    const std::int64_t sx = stepOf(dx, n);
+    const std::int64_t sy = stepOf(dy, n);
+    std::int64_t px = std::int64_t{x1} * FixedOne;
+    std::int64_t py = std::int64_t{y1} * FixedOne;
     std::int64_t first = 0;
     std::int64_t last = n - 1;
     const std::int32_t w = width();
@@ -314,23 +274,64 @@ void DrawSurface::steppedLine(std::int32_t x1, std::int32_t y1, std::int32_t x2,
         if (first > last)
             return;
     }
-    OwnLock lock(*this);
-    if (!lock.held())
-        return;
-    if (bits == 16)
-        writeSteps<2>(px, py, sx, sy, first, last, value);
-    else
-        writeSteps<3>(px, py, sx, sy, first, last, value);
+    underLock(*this, [&] {
+        px += first * sx;
+        py += first * sy;
+        // Both positions are non-negative here, so the shifts are the floors.
+        for (std::int64_t k = first; k <= last; ++k, px += sx, py += sy)
+            storePixel<Bytes>(pixels + (py >> FixedShift) * pitch + (px >> FixedShift) * Bytes,
+                              value);
+    });
 }
 
-int DrawSurface::drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                          std::uint32_t value) {
-    if (x1 == x2)
-        verticalSpan(x1, y1, y2, value);
-    else if (y1 == y2)
-        horizontalSpan(x1, y1, x2, value);
-    else
-        steppedLine(x1, y1, x2, y2, value);
+void DrawSurface::horizontalSpan(std::int32_t x1, std::int32_t y, std::int32_t x2,
+                                 std::uint32_t value) {
+    const int bits = depth();
+    if (bits == 16)
+        span<2>(x1, y, x2, value);
+    else if (bits == 24)
+        span<3>(x1, y, x2, value);
+}
+
+void DrawSurface::verticalSpan(std::int32_t x, std::int32_t y1, std::int32_t y2,
+                               std::uint32_t value) {
+    const int bits = depth();
+    if (bits == 16)
+        column<2>(x, y1, y2, value);
+    else if (bits == 24)
+        column<3>(x, y1, y2, value);
+}
+
+void DrawSurface::steppedLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                              std::uint32_t value) {
+    const int bits = depth();
+    if (bits == 16)
+        steps<2>(x1, y1, x2, y2, value);
+    else if (bits == 24)
+        steps<3>(x1, y1, x2, y2, value);
+}
+
+// Flattened: lines of a few pixels are the common case, and the calls would cost more
+// than their pixels.
+[[gnu::flatten]] int DrawSurface::drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                           std::int32_t y2, std::uint32_t value) {
+    // The depth is read once per line rather than once per primitive below.
+    const int bits = depth();
+    if (x1 == x2) {
+        if (bits == 16)
+            column<2>(x1, y1, y2, value);
+        else if (bits == 24)
+            column<3>(x1, y1, y2, value);
+    } else if (y1 == y2) {
+        if (bits == 16)
+            span<2>(x1, y1, x2, value);
+        else if (bits == 24)
+            span<3>(x1, y1, x2, value);
+    } else if (bits == 16) {
+        steps<2>(x1, y1, x2, y2, value);
+    } else if (bits == 24) {
+        steps<3>(x1, y1, x2, y2, value);
+    }
     return 1;
 }
 

@@ -12,11 +12,11 @@
 // never written.
 #pragma once
 
+#include "app/app_window.h"
+#include "app/application.h"
 #include "platform/ddraw.h"
 
 #include <cstdint>
-
-class AppWindow;
 
 class DrawSurface {
 public:
@@ -72,7 +72,11 @@ public:
     // 0 outside the surface or without a back buffer. Needs no lock.
     std::uint32_t pixelValue(std::int32_t x, std::int32_t y) const;
     // Bits per pixel of the window's application record; 0 without a window.
-    int depth() const;
+    int depth() const {
+        return window != nullptr && window->application != nullptr
+                   ? window->application->bitsPerPixel
+                   : 0;
+    }
     std::int32_t width() const { return surfaceRect.right - surfaceRect.left; }
     std::int32_t height() const { return surfaceRect.bottom - surfaceRect.top; }
 
@@ -89,12 +93,12 @@ public:
 
 private:
     template <int Bytes>
-    void writeSpan(std::int32_t x1, std::int32_t x2, std::int32_t y, std::uint32_t value);
+    void span(std::int32_t x1, std::int32_t y, std::int32_t x2, std::uint32_t value);
     template <int Bytes>
-    void writeColumn(std::int32_t x, std::int32_t y1, std::int32_t y2, std::uint32_t value);
+    void column(std::int32_t x, std::int32_t y1, std::int32_t y2, std::uint32_t value);
     template <int Bytes>
-    void writeSteps(std::int64_t px, std::int64_t py, std::int64_t sx, std::int64_t sy,
-                    std::int64_t first, std::int64_t last, std::uint32_t value);
+    void steps(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+               std::uint32_t value);
 };
 
 // Red, green and blue (bytes) packed for a depth of 16 (5-6-5) or 24 bits; callers pass

@@ -4,6 +4,7 @@
 #include "retained/view_window.h"
 #include "scene/model.h"
 #include "views/interaction.h"
+#include "views/projection.h"
 
 #include <array>
 #include <limits>
@@ -29,60 +30,87 @@ std::uint8_t channel(double value) {
     return static_cast<std::uint8_t>(whole & 0xFF);
 }
 
-// Corner positions of a face in one view.
-struct Corners {
-    std::array<ScreenPoint, MaxFaceVertices> at{};
-    int count = 0;
-};
-
-Corners cornersOf(const Face& face, ViewId view) {
-    Corners corners;
-    corners.count = face.vertexCount;
-    for (int k = 0; k < face.vertexCount; ++k)
-        corners.at[static_cast<std::size_t>(k)] =
-            worldToScreen(*face.vertices[static_cast<std::size_t>(k)], view);
-    return corners;
+void edges(ViewWindow& target, const std::array<ScreenPoint, MaxFaceVertices>& p, int n,
+           bool forwards, std::uint32_t value) {
+    const auto last = static_cast<std::size_t>(n - 1);
+    target.drawLine(p[0].x, p[0].y, p[last].x, p[last].y, value);
+    for (std::size_t k = 1; k <= last; ++k) {
+        const ScreenPoint a = forwards ? p[k - 1] : p[k];
+        const ScreenPoint b = forwards ? p[k] : p[k - 1];
+        target.drawLine(a.x, a.y, b.x, b.y, value);
+    }
 }
 
-void line(ViewWindow& target, ScreenPoint a, ScreenPoint b, std::uint32_t value) {
-    target.drawLine(a.x, a.y, b.x, b.y, value);
+// The steps with the view's vertices projected once for all of them.
+void faceEdges(ViewWindow& target, const ViewProjection& projection) {
+    std::array<ScreenPoint, MaxFaceVertices> corners{};
+    for (int i = 0; i < FaceTable.count; ++i) {
+        const Face& face = FaceTable[i];
+        if (face.vertexCount == 0 || !projection.cornersOf(face, corners, true))
+            continue;
+        const std::uint32_t value = packColour(channel(face.red), channel(face.green),
+                                               channel(face.blue), desktopBitsPerPixel);
+        // The closing edge first, then each corner back to the one before it.
+        edges(target, corners, face.vertexCount, false, value);
+    }
+}
+
+void vertexMarkers(ViewWindow& target, const ViewProjection& projection) {
+    for (int i = 0; i < VertexTable.count; ++i) {
+        if (projection.isHidden(i))
+            continue;
+        const Vertex& vertex = VertexTable[i];
+        const auto value = static_cast<std::uint32_t>(vertex.wireColour);
+        const ScreenPoint p = projection.vertex(i);
+        if (vertex.displayState == 1) {
+            target.drawLine(p.x - PlusArm, p.y, p.x + PlusArm, p.y, value);
+            target.drawLine(p.x, p.y - PlusArm, p.x, p.y + PlusArm, value);
+        } else if (vertex.displayState == 2) {
+            const std::int32_t s = SquareHalfSide;
+            target.surface.putPixel(p.x, p.y, value);
+            target.drawLine(p.x - s, p.y - s, p.x + s, p.y - s, value);
+            target.drawLine(p.x - s, p.y + s, p.x + s, p.y + s, value);
+            target.drawLine(p.x - s, p.y - s, p.x - s, p.y + s, value);
+            target.drawLine(p.x + s, p.y - s, p.x + s, p.y + s, value);
+        }
+    }
+}
+
+void selectedFaces(ViewWindow& target, const ViewProjection& projection) {
+    std::array<ScreenPoint, MaxFaceVertices> corners{};
+    for (int j = 0; j < FaceSelection.count; ++j) {
+        const Face& face = FaceTable[FaceSelection[j]];
+        if (face.vertexCount == 0)
+            continue;
+        projection.cornersOf(face, corners, false);
+        // Hidden corners or not, forwards: closing edge, then each corner to the next.
+        edges(target, corners, face.vertexCount, true, SelectedFaceValue);
+    }
 }
 
 } // namespace
 
 void drawOrthoView(ViewId view) {
     ViewWindow& target = viewWindow(view);
+    ViewProjection& projection = viewProjection();
+    projection.compute(view);
     target.clear(BackgroundLevel, BackgroundLevel, BackgroundLevel);
     target.lock();
-    drawFaceEdges(view);
+    faceEdges(target, projection);
     if (fenceActive)
         drawFenceRectangle(view);
     if (showRulers)
         drawRulers(view, lastView == view ? showMouseAxes != 0 : false);
-    drawVertexMarkers(view);
-    drawSelectedFaces(view);
+    vertexMarkers(target, projection);
+    selectedFaces(target, projection);
     target.unlock();
     target.present();
     target.needsRedraw = 0;
 }
 
 void drawFaceEdges(ViewId view) {
-    ViewWindow& target = viewWindow(view);
-    for (int i = 0; i < FaceTable.count; ++i) {
-        const Face& face = FaceTable[i];
-        bool hidden = false;
-        for (int k = 0; k < face.vertexCount && !hidden; ++k)
-            hidden = face.vertices[static_cast<std::size_t>(k)]->hidden != 0;
-        if (hidden || face.vertexCount == 0)
-            continue;
-        const std::uint32_t value = packColour(channel(face.red), channel(face.green),
-                                               channel(face.blue), desktopBitsPerPixel);
-        const Corners p = cornersOf(face, view);
-        line(target, p.at[0], p.at[static_cast<std::size_t>(p.count - 1)], value);
-        for (int k = 1; k < p.count; ++k)
-            line(target, p.at[static_cast<std::size_t>(k)], p.at[static_cast<std::size_t>(k - 1)],
-                 value);
-    }
+    viewProjection().compute(view);
+    faceEdges(viewWindow(view), viewProjection());
 }
 
 void drawFenceRectangle(ViewId view) {
@@ -120,37 +148,11 @@ void drawRulers(ViewId view, bool withMouseAxes) {
 }
 
 void drawVertexMarkers(ViewId view) {
-    ViewWindow& target = viewWindow(view);
-    for (int i = 0; i < VertexTable.count; ++i) {
-        const Vertex& vertex = VertexTable[i];
-        if (vertex.hidden != 0)
-            continue;
-        const auto value = static_cast<std::uint32_t>(vertex.wireColour);
-        const ScreenPoint p = worldToScreen(vertex, view);
-        if (vertex.displayState == 1) {
-            target.drawLine(p.x - PlusArm, p.y, p.x + PlusArm, p.y, value);
-            target.drawLine(p.x, p.y - PlusArm, p.x, p.y + PlusArm, value);
-        } else if (vertex.displayState == 2) {
-            const std::int32_t s = SquareHalfSide;
-            target.surface.putPixel(p.x, p.y, value);
-            target.drawLine(p.x - s, p.y - s, p.x + s, p.y - s, value);
-            target.drawLine(p.x - s, p.y + s, p.x + s, p.y + s, value);
-            target.drawLine(p.x - s, p.y - s, p.x - s, p.y + s, value);
-            target.drawLine(p.x + s, p.y - s, p.x + s, p.y + s, value);
-        }
-    }
+    viewProjection().compute(view);
+    vertexMarkers(viewWindow(view), viewProjection());
 }
 
 void drawSelectedFaces(ViewId view) {
-    ViewWindow& target = viewWindow(view);
-    for (int j = 0; j < FaceSelection.count; ++j) {
-        const Face& face = FaceTable[FaceSelection[j]];
-        if (face.vertexCount == 0)
-            continue;
-        const Corners p = cornersOf(face, view);
-        line(target, p.at[0], p.at[static_cast<std::size_t>(p.count - 1)], SelectedFaceValue);
-        for (int k = 1; k < p.count; ++k)
-            line(target, p.at[static_cast<std::size_t>(k - 1)], p.at[static_cast<std::size_t>(k)],
-                 SelectedFaceValue);
-    }
+    viewProjection().compute(view);
+    selectedFaces(viewWindow(view), viewProjection());
 }

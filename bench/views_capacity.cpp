@@ -1,0 +1,144 @@
+// Speed of the orthographic views at capacity: 32,000 vertices and 32,000 faces of 8
+// corners covering the view, each face a few pixels across, with 1,000 vertices and 100
+// faces selected. Targets: drawOrthoView of one view at most 3 ms, pickFace over the
+// mesh at most 1 ms, fenceSelect over the whole view at most 2 ms.
+#include "app/app_state.h"
+#include "retained/holders.h"
+#include "retained/view_window.h"
+#include "scene/editing.h"
+#include "scene/model.h"
+#include "views/geometry.h"
+#include "views/interaction.h"
+#include "views/offscreen.h"
+#include "views/picking.h"
+#include "views/wireframe.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr int Columns = 179;
+constexpr int Rows = 178; // 31,862 vertices
+
+int vertexAt(int column, int row) { return row * Columns + column; }
+
+// A grid of vertices across the whole top view, gently rolling in y, and faces made of
+// the eight outer vertices of every 3 x 3 patch (overlapping their neighbours: eight
+// corners per face leave no other way to reach 32,000 faces with 32,000 vertices).
+void buildCapacityScene() {
+    static bool built = false;
+    if (built)
+        return;
+    built = true;
+    buildRetainedScene();
+    newScene();
+    for (int row = 0; row < Rows; ++row)
+        for (int column = 0; column < Columns; ++column) {
+            const double x = -9.9 + 19.8 * column / (Columns - 1);
+            const double z = 9.9 - 19.8 * row / (Rows - 1);
+            appendVertex(x, std::sin(x) * std::cos(z), z);
+        }
+    for (int face = 0; FaceTable.count < MaxFaces; ++face) {
+        const int patches = (Columns - 2) * (Rows - 2);
+        const int c = face % patches % (Columns - 2);
+        const int r = face % patches / (Columns - 2);
+        const std::array<int, 8> ring{vertexAt(c, r),         vertexAt(c + 1, r),
+                                      vertexAt(c + 2, r),     vertexAt(c + 2, r + 1),
+                                      vertexAt(c + 2, r + 2), vertexAt(c + 1, r + 2),
+                                      vertexAt(c, r + 2),     vertexAt(c, r + 1)};
+        clearVertexSelection();
+        for (int index : ring)
+            toggleVertexSelection(index);
+        createFaceFromSelection();
+    }
+    clearVertexSelection();
+}
+
+void selectSome() {
+    clearVertexSelection();
+    clearFaceSelection();
+    for (int i = 0; i < 1000; ++i)
+        toggleVertexSelection(i * 31);
+    for (int i = 0; i < 100; ++i)
+        selectFace(i * 317);
+}
+
+void standardViews() {
+    for (ViewId view = FirstView; view <= LastView; ++view) {
+        viewPixelSize[static_cast<std::size_t>(view)] = StandardViewPixelSize;
+        viewWorldExtent[static_cast<std::size_t>(view)] = StandardViewWorldExtent;
+    }
+}
+
+void setMouse(int x, int y) {
+    mouseToWorld(TopView,
+                 platform::MAKELPARAM(static_cast<platform::WORD>(x), static_cast<platform::WORD>(y)));
+}
+
+void BM_DrawOrthoView(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    standardViews();
+    buildCapacityScene();
+    selectSome();
+    desktopBitsPerPixel = depth;
+    RulerColour = packColour(100, 100, 100, depth);
+    // Everything on: rulers, mouse axes in this view and a fence in progress.
+    showRulers = 1;
+    showMouseAxes = 1;
+    lastView = TopView;
+    setMouse(140, 90);
+    fenceActive = true;
+    fenceAnchorX = 20;
+    fenceAnchorY = 30;
+    OffscreenWindow target;
+    target.prepare(StandardViewPixelSize, StandardViewPixelSize, depth);
+    ViewWindow& view = viewWindow(TopView);
+    view.surface.createForWindow(&target.window);
+    for (auto _ : state) {
+        drawOrthoView(TopView);
+        benchmark::DoNotOptimize(view.surface.pixelValue(125, 125));
+    }
+    view.surface.releaseAll();
+    view.surface.window = nullptr;
+    fenceActive = false;
+}
+BENCHMARK(BM_DrawOrthoView)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond);
+
+void BM_PickFace(benchmark::State& state) {
+    standardViews();
+    buildCapacityScene();
+    selectSome();
+    setMouse(125, 125);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pickFace(TopView));
+}
+BENCHMARK(BM_PickFace)->Unit(benchmark::kMillisecond);
+
+void BM_PickVertex(benchmark::State& state) {
+    standardViews();
+    buildCapacityScene();
+    selectSome();
+    setMouse(125, 125);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pickVertex(TopView));
+}
+BENCHMARK(BM_PickVertex)->Unit(benchmark::kMillisecond);
+
+// As the fence tool runs it: the selections are emptied when the fence starts.
+void BM_FenceSelectWholeView(benchmark::State& state) {
+    standardViews();
+    buildCapacityScene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearVertexSelection();
+        state.ResumeTiming();
+        fenceSelect(0, 0, StandardViewPixelSize - 1, StandardViewPixelSize - 1, TopView);
+    }
+    state.counters["selected"] = VertexSelection.count;
+}
+BENCHMARK(BM_FenceSelectWholeView)->Unit(benchmark::kMillisecond);
+
+} // namespace

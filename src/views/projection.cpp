@@ -1,0 +1,35 @@
+#include "views/projection.h"
+
+void ViewProjection::compute(ViewId view) {
+    shownView = view;
+    computed = VertexTable.count;
+    for (int i = 0; i < computed; ++i) {
+        const Vertex& v = VertexTable[i];
+        positions[static_cast<std::size_t>(i)] = worldToScreen(v, view);
+        hidden[static_cast<std::size_t>(i)] = v.hidden != 0 ? 1 : 0;
+    }
+}
+
+bool ViewProjection::cornersOf(const Face& face, std::array<ScreenPoint, MaxFaceVertices>& corners,
+                               bool skipHidden) const {
+    for (int k = 0; k < face.vertexCount; ++k) {
+        const auto slot = static_cast<std::size_t>(k);
+        const int index = tableIndexOf(face, k);
+        if (index >= 0) {
+            if (skipHidden && hidden[static_cast<std::size_t>(index)] != 0)
+                return false;
+            corners[slot] = positions[static_cast<std::size_t>(index)];
+        } else {
+            const Vertex& vertex = *face.vertices[slot];
+            if (skipHidden && vertex.hidden != 0)
+                return false;
+            corners[slot] = worldToScreen(vertex, shownView);
+        }
+    }
+    return true;
+}
+
+ViewProjection& viewProjection() {
+    static ViewProjection projection;
+    return projection;
+}

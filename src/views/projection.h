@@ -1,0 +1,46 @@
+// The screen positions of all vertices in one view, worked out in one pass for the
+// drawing steps and picks that visit every face: a face's corners are then looked up
+// instead of being converted again for every face they belong to (each vertex of a dense
+// mesh is a corner of several faces). Recomputed by each user; nothing is kept between
+// pictures.
+#pragma once
+
+#include "scene/model.h"
+#include "views/geometry.h"
+
+#include <array>
+#include <cstdint>
+
+class ViewProjection {
+public:
+    // worldToScreen of every vertex of VertexTable in `view`, and its hidden flag.
+    void compute(ViewId view);
+
+    // The positions of the corners of `face` (exactly worldToScreen of each) into
+    // `corners`; false, with `corners` incomplete, when a corner is hidden (any non-zero
+    // hidden flag) and `skipHidden` is set.
+    bool cornersOf(const Face& face, std::array<ScreenPoint, MaxFaceVertices>& corners,
+                   bool skipHidden) const;
+    ScreenPoint vertex(int index) const { return positions[static_cast<std::size_t>(index)]; }
+    bool isHidden(int index) const { return hidden[static_cast<std::size_t>(index)] != 0; }
+
+private:
+    // A corner's VertexTable index is the mesh index recorded with it; it is used only
+    // when the table confirms it, so a record that broke that rule is still drawn right.
+    int tableIndexOf(const Face& face, int k) const {
+        const int index = face.meshVertexIndex[static_cast<std::size_t>(k)];
+        if (index >= 0 && index < computed &&
+            VertexTable.entries[static_cast<std::size_t>(index)].get() ==
+                face.vertices[static_cast<std::size_t>(k)])
+            return index;
+        return -1;
+    }
+
+    ViewId shownView = TopView;
+    int computed = 0;
+    std::array<ScreenPoint, MaxVertices> positions{};
+    std::array<std::uint8_t, MaxVertices> hidden{};
+};
+
+// The one scratch projection of the views (the program draws one view at a time).
+ViewProjection& viewProjection();
