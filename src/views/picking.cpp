@@ -17,21 +17,16 @@ bool nearer(double depth, double best, bool nearestIsLargest) {
     return nearestIsLargest ? depth > best : depth < best;
 }
 
-// The extremes of one world axis over a face's corners.
+// The extremes of one world axis over a face's corners, as minX .. maxZ give them: the
+// running value starts at corner 0 and only a strictly smaller (larger) one replaces it.
 void extremes(const Face& face, int axis, double& low, double& high) {
-    switch (axis) {
-    case 0:
-        low = face.minX();
-        high = face.maxX();
-        break;
-    case 1:
-        low = face.minY();
-        high = face.maxY();
-        break;
-    default:
-        low = face.minZ();
-        high = face.maxZ();
-        break;
+    low = high = depthOf(*face.vertices[0], axis);
+    for (std::size_t k = 1; k < static_cast<std::size_t>(face.vertexCount); ++k) {
+        const double c = depthOf(*face.vertices[k], axis);
+        if (c < low)
+            low = c;
+        if (c > high)
+            high = c;
     }
 }
 
@@ -54,14 +49,11 @@ bool hasHiddenCorner(const Face& face) {
     return false;
 }
 
-bool holdsPixel(const Face& face, ViewId view, int x, int y) {
+bool holdsPixel(const std::array<ScreenPoint, MaxFaceVertices>& corners, int count, int x, int y) {
     std::array<platform::POINT, MaxFaceVertices> polygon{};
-    for (int k = 0; k < face.vertexCount; ++k) {
-        const ScreenPoint p = worldToScreen(*face.vertices[static_cast<std::size_t>(k)], view);
-        polygon[static_cast<std::size_t>(k)] = {p.x, p.y};
-    }
-    platform::HRGN region =
-        platform::CreatePolygonRgn(polygon.data(), face.vertexCount, platform::WINDING);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k)
+        polygon[k] = {corners[k].x, corners[k].y};
+    platform::HRGN region = platform::CreatePolygonRgn(polygon.data(), count, platform::WINDING);
     const bool inside = platform::PtInRegion(region, x, y) != 0;
     platform::DeleteObject(region);
     return inside;
@@ -102,10 +94,15 @@ int pickFace(ViewId view) {
     // mousePixel holds whole pixels; the polygon test takes them as integers.
     const int px = static_cast<int>(mx);
     const int py = static_cast<int>(my);
+    std::array<ScreenPoint, MaxFaceVertices> corners{};
     int best = -1;
     double bestKey = 0;
     for (int i = 0; i < FaceTable.count; ++i) {
         const Face& face = FaceTable[i];
+        if (face.vertexCount == 0)
+            continue;
+        // The horizontal extent first: it alone turns away all but a narrow column of
+        // faces.
         std::int32_t left = 0;
         std::int32_t right = 0;
         screenSpan(face, axes.horizontal, axes.horizontalSign, view, left, right);
@@ -116,7 +113,11 @@ int pickFace(ViewId view) {
         screenSpan(face, axes.vertical, axes.verticalSign, view, top, bottom);
         if (!(top < my && my < bottom))
             continue;
-        if (hasHiddenCorner(face) || !holdsPixel(face, view, px, py))
+        if (hasHiddenCorner(face))
+            continue;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(face.vertexCount); ++k)
+            corners[k] = worldToScreen(*face.vertices[k], view);
+        if (!holdsPixel(corners, face.vertexCount, px, py))
             continue;
         double key = 0;
         for (int k = 0; k < face.vertexCount; ++k)
