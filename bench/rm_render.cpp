@@ -9,9 +9,30 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <numbers>
+
+// Every allocation of the program is counted, to show that a frame makes none.
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace {
 
@@ -198,9 +219,12 @@ struct PerspectiveView {
 void run(benchmark::State& state, void (*build)(IDirect3DRMMeshBuilder*)) {
     PerspectiveView view(static_cast<int>(state.range(0)), build);
     view.frame(); // the renderer's working memory grows once, on the first frame
+    const long before = allocations.load();
     for (auto _ : state)
         view.frame();
     state.counters["mesh_MB"] = view.meshBytes / (1024 * 1024);
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
 }
 
 void BM_CapacitySphere(benchmark::State& state) {
