@@ -148,7 +148,7 @@ float Renderer::planeDistance(int plane, float x, float y, float z) const {
     }
 }
 
-std::uint32_t Renderer::outsideCode(float x, float y, float z) const {
+inline std::uint32_t Renderer::outsideCode(float x, float y, float z) const {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
         return Unusable;
     const float reachX = perspective ? sideX * z : sideX;
@@ -160,7 +160,7 @@ std::uint32_t Renderer::outsideCode(float x, float y, float z) const {
            (reachY - y < 0 ? OutsideTop : 0u);
 }
 
-ScreenPoint Renderer::project(float x, float y, float z) const {
+inline ScreenPoint Renderer::project(float x, float y, float z) const {
     float px, py, depth;
     if (perspective) {
         const float inverse = 1 / std::max(z, viewport.front * 0.5f);

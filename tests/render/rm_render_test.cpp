@@ -10,6 +10,7 @@
 #include <numbers>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -492,6 +493,56 @@ TEST_P(Render, OrthographicViewCamerasSeeTheViewsAxes) {
         renderFresh();
         EXPECT_EQ(drawn(), block(11, 5, 11, 5)) << view.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Eight triangles fanned round an inner point, corners in sixteenths of a pixel at odd
+// slopes, each drawn alone: no pixel is drawn by two of them, every pixel whose centre is
+// inside the octagon is drawn, none outside it.
+TEST_P(Render, AFanOfTrianglesCoversItsPolygonOnceWithoutGaps) {
+    setFlat();
+    struct Sixteenths {
+        std::int64_t x, y;
+    };
+    std::vector<Sixteenths> outer;
+    for (int k = 0; k < 8; ++k) {
+        const double angle = 0.3 + k * std::numbers::pi / 4; // growing: clockwise on screen
+        outer.push_back({std::llround(128 + 16 * 6.2 * std::cos(angle)),
+                         std::llround(124 + 16 * 5.7 * std::sin(angle))});
+    }
+    const Sixteenths inner{133, 117};
+    // At one unit a pixel, x = 8 + X pixels and y = 8 - Y pixels.
+    const auto world = [](Sixteenths s) {
+        return D3DVECTOR{static_cast<float>(s.x - 128) / 16, static_cast<float>(128 - s.y) / 16, 5};
+    };
+    std::set<Pixel> covered;
+    for (int k = 0; k < 8; ++k) {
+        freshMesh();
+        addFace({world(inner), world(outer[k]), world(outer[(k + 1) % 8])}, {255, 255, 255});
+        renderFresh();
+        for (const Pixel& p : drawn())
+            EXPECT_TRUE(covered.insert(p).second) << "pixel " << p.first << "," << p.second;
+    }
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x) {
+            const Sixteenths centre{16 * x + 8, 16 * y + 8};
+            bool inside = true;
+            bool onEdge = false;
+            for (int k = 0; k < 8; ++k) {
+                const Sixteenths a = outer[k];
+                const Sixteenths b = outer[(k + 1) % 8];
+                const std::int64_t side =
+                    (b.x - a.x) * (centre.y - a.y) - (b.y - a.y) * (centre.x - a.x);
+                inside = inside && side > 0;
+                onEdge = onEdge || side == 0;
+            }
+            if (!onEdge) {
+                EXPECT_EQ(covered.count({x, y}) == 1, inside) << "pixel " << x << "," << y;
+            }
+        }
 }
 
 } // namespace
