@@ -499,21 +499,21 @@ TEST_P(Render, OrthographicViewCamerasSeeTheViewsAxes) {
 
 namespace {
 
-// Eight triangles fanned round an inner point, corners in sixteenths of a pixel at odd
-// slopes, each drawn alone: no pixel is drawn by two of them, every pixel whose centre is
-// inside the octagon is drawn, none outside it.
+// Eight triangles fanned round the centre of a pixel, each drawn alone. Their shared edges
+// run through pixel centres, and all meet in one: no pixel is drawn by two of them, every
+// pixel whose centre is inside the octagon is drawn, none outside it.
 TEST_P(Render, AFanOfTrianglesCoversItsPolygonOnceWithoutGaps) {
     setFlat();
     struct Sixteenths {
         std::int64_t x, y;
     };
+    const Sixteenths inner{16 * 8 + 8, 16 * 7 + 8};
+    // Three steps of whole pixels from the inner centre, clockwise on screen.
+    const int steps[8][2] = {{2, 1},   {1, 2},   {-1, 2}, {-2, 1},
+                             {-2, -1}, {-1, -2}, {1, -2}, {2, -1}};
     std::vector<Sixteenths> outer;
-    for (int k = 0; k < 8; ++k) {
-        const double angle = 0.3 + k * std::numbers::pi / 4; // growing: clockwise on screen
-        outer.push_back({std::llround(128 + 16 * 6.2 * std::cos(angle)),
-                         std::llround(124 + 16 * 5.7 * std::sin(angle))});
-    }
-    const Sixteenths inner{133, 117};
+    for (const auto& step : steps)
+        outer.push_back({inner.x + 48 * step[0], inner.y + 48 * step[1]});
     // At one unit a pixel, x = 8 + X pixels and y = 8 - Y pixels.
     const auto world = [](Sixteenths s) {
         return D3DVECTOR{static_cast<float>(s.x - 128) / 16, static_cast<float>(128 - s.y) / 16, 5};
