@@ -23,7 +23,9 @@ namespace {
 constexpr int Columns = 179;
 constexpr int Rows = 178; // 31,862 vertices
 
-int vertexAt(int column, int row) { return row * Columns + column; }
+int vertexAt(int column, int row) {
+    return row * Columns + column;
+}
 
 // A grid of vertices across the whole top view, gently rolling in y, and faces made of
 // the eight outer vertices of every 3 x 3 patch (overlapping their neighbours: eight
@@ -74,8 +76,8 @@ void standardViews() {
 }
 
 void setMouse(int x, int y) {
-    mouseToWorld(TopView,
-                 platform::MAKELPARAM(static_cast<platform::WORD>(x), static_cast<platform::WORD>(y)));
+    mouseToWorld(TopView, platform::MAKELPARAM(static_cast<platform::WORD>(x),
+                                               static_cast<platform::WORD>(y)));
 }
 
 void BM_DrawOrthoView(benchmark::State& state) {
