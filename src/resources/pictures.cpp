@@ -124,19 +124,28 @@ void arrow(Canvas& c) {
     c.triangle(4, 13, 7, 21, 10, 20, '#');
 }
 
-// A double-headed arrow from (x0, y0) to (x1, y1), heads 4 pixels deep.
-void doubleArrow(Canvas& c, int x0, int y0, int x1, int y1) {
+// An arrow from (x0, y0) to (x1, y1) with a head at each end that asks for one.
+void arrowLine(Canvas& c, int x0, int y0, int x1, int y1, bool startHead, bool endHead) {
     c.line(x0, y0, x1, y1, '#');
     const int dx = (x1 > x0) - (x1 < x0);
     const int dy = (y1 > y0) - (y1 < y0);
     auto head = [&](int tx, int ty, int ux, int uy) {
-        // (ux, uy): unit step from the tip back along the shaft.
-        const int bx = tx + 5 * ux;
-        const int by = ty + 5 * uy;
-        c.triangle(tx, ty, bx - 4 * uy, by + 4 * ux, bx + 4 * uy, by - 4 * ux, '#');
+        // (ux, uy): unit step from the tip back along the shaft; a diagonal step is longer.
+        const bool diagonal = ux != 0 && uy != 0;
+        const int depth = diagonal ? 4 : 5;
+        const int half = diagonal ? 3 : 4;
+        const int bx = tx + depth * ux;
+        const int by = ty + depth * uy;
+        c.triangle(tx, ty, bx - half * uy, by + half * ux, bx + half * uy, by - half * ux, '#');
     };
-    head(x0, y0, dx, dy);
-    head(x1, y1, -dx, -dy);
+    if (startHead)
+        head(x0, y0, dx, dy);
+    if (endHead)
+        head(x1, y1, -dx, -dy);
+}
+
+void doubleArrow(Canvas& c, int x0, int y0, int x1, int y1) {
+    arrowLine(c, x0, y0, x1, y1, true, true);
 }
 
 // A cross with arms of `arm` pixels and a gap of `gap` pixels around (15, 15).
@@ -175,11 +184,12 @@ const std::array cursorDrawings{
                   }},
     CursorDrawing{"SHARE", 15, 15,
                   [](Canvas& c) {
-                      c.fill(13, 13, 17, 17, '#');
-                      doubleArrow(c, 4, 4, 13, 13);
-                      doubleArrow(c, 17, 17, 26, 26);
-                      c.line(17, 13, 25, 5, '#');
-                      c.line(13, 17, 5, 25, '#');
+                      // One way in, splitting into two ways out.
+                      c.line(3, 15, 14, 15, '#');
+                      c.line(3, 16, 14, 16, '#');
+                      c.fill(13, 14, 16, 17, '#');
+                      arrowLine(c, 15, 14, 27, 4, false, true);
+                      arrowLine(c, 15, 17, 27, 27, false, true);
                   }},
     CursorDrawing{"CROSS", 15, 15, [](Canvas& c) { crossHair(c, 10, 1); }},
     CursorDrawing{"ALLDIRECTION", 15, 15,
