@@ -1,5 +1,6 @@
 // The grid seen by the perspective view's camera and lights, against stored pictures.
 #include "rm/d3drm.h"
+#include "support/pictures.h"
 #include "support/rm_pictures.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ TEST_P(GridPicture, MatchesTheStoredPicture) {
     ASSERT_EQ(viewport->Render(root), D3DRM_OK);
     ASSERT_EQ(device->Update(), D3DRM_OK);
     const std::string name = "rm_grid_perspective_" + std::to_string(GetParam()) + ".png";
-    EXPECT_EQ(rmtest::compareWithGolden(rmtest::surfaceImage(*surface), name), "");
+    EXPECT_TRUE(testing_support::matchesGolden(rmtest::surfaceImage(*surface), name));
 
     viewport->Release();
     device->Release();

@@ -1,7 +1,5 @@
 #include "support/rm_pictures.h"
 
-#include <QDir>
-
 namespace rmtest {
 
 QImage surfaceImage(platform::IDirectDrawSurface& surface) {
@@ -27,34 +25,6 @@ QImage surfaceImage(platform::IDirectDrawSurface& surface) {
         }
     }
     return picture;
-}
-
-std::string compareWithGolden(const QImage& picture, const std::string& name) {
-    const QString stored =
-        QStringLiteral(KAVREL_SOURCE_DIR "/tests/golden/") + QString::fromStdString(name);
-    const QImage golden = QImage(stored).convertToFormat(QImage::Format_RGB888);
-    std::string reason;
-    if (golden.isNull())
-        reason = "no stored picture " + name;
-    else if (golden.size() != picture.size())
-        reason = "the stored picture has another size";
-    else {
-        int differing = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                if (picture.pixel(x, y) != golden.pixel(x, y))
-                    ++differing;
-        if (differing != 0)
-            reason = std::to_string(differing) + " pixels differ from " + name;
-    }
-    if (!reason.empty()) {
-        QDir().mkpath(QStringLiteral(KAVREL_TEST_OUTPUT_DIR));
-        const QString written =
-            QStringLiteral(KAVREL_TEST_OUTPUT_DIR "/") + QString::fromStdString(name);
-        picture.save(written);
-        reason += " (this picture: " + written.toStdString() + ")";
-    }
-    return reason;
 }
 
 } // namespace rmtest
