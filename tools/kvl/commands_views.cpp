@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace kvl {
@@ -63,11 +64,24 @@ void printLine(const std::string& line) {
     std::fputc('\n', stdout);
 }
 
+// The renderer's command of the same name, for the words this area does not take.
+std::optional<Outcome> handOn(std::string_view name, Words arguments) {
+    for (const Command& command : renderCommands())
+        if (command.name == name)
+            return command.run(arguments);
+    return std::nullopt;
+}
+
 Outcome runSet(Words arguments) {
     const Outcome wrong = wrongArguments(commandNamed("set"));
     if (arguments.empty())
         return wrong;
     const std::string_view what = arguments[0];
+    if (what != "fence" && what != "depth" && what != "showRulers" && what != "showMouseAxes") {
+        if (auto outcome = handOn("set", arguments))
+            return *outcome;
+        return wrong;
+    }
     if (what == "quality") {
         // The perspective view's quality is the renderer's.
         for (const Command& command : renderCommands())
@@ -167,12 +181,10 @@ Outcome runFenceSelect(Words arguments) {
 }
 
 Outcome runRender(Words arguments) {
-    if (arguments.size() == 2 && !parseView(arguments[0])) {
-        // Views other than the six orthographic ones are the renderer's.
-        for (const Command& command : renderCommands())
-            if (command.name == "render")
-                return command.run(arguments);
-    }
+    // Views other than the six orthographic ones are the renderer's.
+    if (arguments.empty() || !parseView(arguments[0]))
+        if (auto outcome = handOn("render", arguments))
+            return *outcome;
     const auto view = arguments.size() == 2 ? parseView(arguments[0]) : std::nullopt;
     if (!view)
         return wrongArguments(commandNamed("render"));
