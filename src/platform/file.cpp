@@ -163,6 +163,10 @@ BOOL MoveFileExA(const char* from, const char* to, DWORD flags) {
         // A read-only file is not replaced behind the user's back.
         if (::access(to, W_OK) != 0)
             return FALSE;
+        // The replacement keeps the permissions of the file it replaces, as rewriting that
+        // file in place would: a private file stays private.
+        if (S_ISREG(status.st_mode) && ::chmod(from, status.st_mode & 07777) != 0)
+            return FALSE;
     }
     return ::rename(from, to) == 0 ? TRUE : FALSE;
 }

@@ -41,7 +41,7 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* done, void* 
 BOOL FlushFileBuffers(HANDLE file);
 BOOL CloseHandle(HANDLE file);
 // Renames; with MOVEFILE_REPLACE_EXISTING an existing file of the new name is replaced
-// unless it is read-only.
+// unless it is read-only, and the moved file takes over its permissions.
 BOOL MoveFileExA(const char* from, const char* to, DWORD flags);
 BOOL DeleteFileA(const char* name);
 DWORD GetCurrentProcessId();

@@ -298,6 +298,17 @@ TEST_F(SceneFileTest, AReadOnlyFileLoads) {
     EXPECT_EQ(FaceTable.count, 1);
 }
 
+TEST_F(SceneFileTest, SavingOverAFileKeepsItsPermissions) {
+    writeFileBytes(file("private.KVL"), triangleFile());
+    const auto privateMode =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    std::filesystem::permissions(file("private.KVL"), privateMode);
+    generateGrid();
+    ASSERT_EQ(writeSceneFile(file("private.KVL").c_str()), 1);
+    EXPECT_EQ(std::filesystem::status(file("private.KVL")).permissions(), privateMode);
+    EXPECT_EQ(readFileBytes(file("private.KVL")), encodeScene());
+}
+
 TEST_F(SceneFileTest, AFailedSaveLeavesTheExistingFileAndNoTemporaryFile) {
     writeFileBytes(file("keep.KVL"), triangleFile());
     generateGrid();
