@@ -1,4 +1,5 @@
 // Mouse and keyboard input as the views and the frame receive it.
+#include "platform/startup.h"
 #include "support/window_harness.h"
 
 #include <QApplication>
@@ -178,6 +179,32 @@ TEST_F(InputTest, KeysGoToTheFrameWhenNoViewIsOpen) {
     ASSERT_EQ(downs.size(), 1u);
     EXPECT_EQ(downs[0].window, desktop.frame.hwnd);
     EXPECT_EQ(downs[0].wParam, VK_ESCAPE);
+}
+
+TEST_F(InputTest, CursorShowsAtOnceOverTheWindowUnderThePointer) {
+    const char* names[] = {"NORMAL",       "MIRE",   "SELECTFACE", "CREATEVERTEX", "SHARE", "CROSS",
+                           "ALLDIRECTION", "UPDOWN", "RIGHTLEFT",  "PROFONDEUR",   "FENCE"};
+    std::vector<HCURSOR> cursors;
+    for (const char* name : names) {
+        const HCURSOR cursor = LoadCursorA(processInstance(), name);
+        ASSERT_NE(cursor, nullptr) << name;
+        EXPECT_EQ(LoadCursorA(processInstance(), name), cursor); // the same handle again
+        EXPECT_EQ(std::count(cursors.begin(), cursors.end(), cursor), 0) << name;
+        cursors.push_back(cursor);
+    }
+    EXPECT_EQ(LoadCursorA(processInstance(), "NOSUCHCURSOR"), nullptr);
+
+    pointAt(top, QPoint(50, 50));
+    SetCursor(LoadCursorA(processInstance(), "MIRE"));
+    EXPECT_EQ(harness::client(top)->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(harness::client(top)->cursor().hotSpot(), QPoint(15, 15));
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_EQ(harness::client(top)->cursor().shape(), Qt::ArrowCursor);
+    SetCursor(LoadCursorA(processInstance(), "FENCE"));
+    EXPECT_EQ(harness::client(top)->cursor().hotSpot(), QPoint(4, 4));
+    // Over the MDI client, whose class has the arrow, the default handling shows it.
+    pointAt(desktop.frame.mdiClient, QPoint(500, 420));
+    EXPECT_EQ(harness::client(desktop.frame.mdiClient)->cursor().shape(), Qt::ArrowCursor);
 }
 
 } // namespace

@@ -105,10 +105,14 @@ TEST_P(PresentTest, ShowsExactlyTheBackBufferAndRepaintsFromIt) {
     ASSERT_EQ(surfaces.buffer->bitsPerPixel(), depth);
     draw(surfaces.buffer, depth);
     RECT area{0, 0, view.width, view.height};
+    harness::log().clear();
     ASSERT_EQ(
         surfaces.primary->Blt(&view.screenClientRect, surfaces.buffer, &area, DDBLT_WAIT, nullptr),
         DD_OK);
     harness::pump();
+    // A present is no repaint the window hears of (else every present would cause another).
+    EXPECT_TRUE(harness::received(WM_PAINT).empty());
+    EXPECT_TRUE(harness::received(WM_NCPAINT).empty());
     EXPECT_EQ(mismatches(view.hwnd, depth), 0);
 
     // Covered and uncovered: the window paints the kept picture again.

@@ -1,11 +1,13 @@
 // Window management: sent notifications against posted messages, closing and destroying,
 // painting, activation, the MDI keys and the window list.
+#include "platform/startup.h"
 #include "support/window_harness.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -163,6 +165,35 @@ TEST_F(WindowTest, CtrlF4FromTheKeyboardReachesTheLoopAsAKey) {
             DispatchMessageA(&message);
     EXPECT_TRUE(translated);
     EXPECT_FALSE(IsWindow(view));
+}
+
+TEST_F(WindowTest, GetMessageWaitsInQtsLoopUntilAMessageComes) {
+    harness::pump();
+    const HWND frame = desktop.frame.hwnd;
+    QTimer::singleShot(0, [frame] { PostMessageA(frame, WM_USER + 1, 3, 4); });
+    MSG message;
+    for (int taken = 0; taken < 100; ++taken) {
+        ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
+        if (message.message == WM_USER + 1)
+            break;
+        DispatchMessageA(&message);
+    }
+    EXPECT_EQ(message.message, WM_USER + 1);
+    EXPECT_EQ(message.hwnd, frame);
+    EXPECT_EQ(message.wParam, 3u);
+}
+
+TEST_F(WindowTest, ViewsHearOfTheirFramePainting) {
+    const HWND view = desktop.openView(0, "Dessus").hwnd;
+    harness::pump();
+    const auto paints = received(WM_NCPAINT, view);
+    ASSERT_FALSE(paints.empty());
+    EXPECT_FALSE(paints[0].posted);
+}
+
+TEST(Startup, QtTextsAreInFrench) {
+    ASSERT_TRUE(loadFrenchTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annuler");
 }
 
 // The entries that the MDI client keeps in the first pop-up of the frame's menu.
