@@ -20,6 +20,7 @@ SceneFile::~SceneFile() {
 }
 
 int SceneFile::open(const char* fileName) {
+    close();
     name = fileName;
     // Reading never asks for writing, so read-only files load.
     access = GENERIC_READ;
@@ -37,6 +38,7 @@ int SceneFile::open(const char* fileName) {
 }
 
 int SceneFile::create(const char* fileName) {
+    close();
     name = fileName;
     access = GENERIC_WRITE;
     disposition = static_cast<int>(CREATE_ALWAYS);

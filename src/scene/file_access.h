@@ -22,6 +22,7 @@ public:
     // Closes the file if it is still open; buffered writes not yet flushed are dropped.
     ~SceneFile();
 
+    // A file still open is closed first (open, create).
     // Opens an existing file for reading only, exclusively. Returns 1, or 0 with no handle.
     int open(const char* fileName);
     // Creates the file for writing, replacing any file of that name. Returns 1 or 0.
