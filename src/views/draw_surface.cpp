@@ -313,8 +313,8 @@ void DrawSurface::steppedLine(std::int32_t x1, std::int32_t y1, std::int32_t x2,
 
 // Flattened: lines of a few pixels are the common case, and the calls would cost more
 // than their pixels.
-[[gnu::flatten]] int DrawSurface::drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                           std::int32_t y2, std::uint32_t value) {
+[[gnu::flatten]] int DrawSurface::drawAnyLine(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                              std::int32_t y2, std::uint32_t value) {
     // The depth is read once per line rather than once per primitive below.
     const int bits = depth();
     if (x1 == x2) {

@@ -63,7 +63,35 @@ public:
     // A vertical or horizontal line includes both ends, a sloped one leaves out the last.
     // Returns 1.
     int drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                 std::uint32_t value);
+                 std::uint32_t value) {
+        // The short vertical and horizontal lines inside a locked surface, which make up
+        // most of a dense mesh's picture, are drawn right here; everything else goes
+        // through the general path.
+        const int bits = depth();
+        if (backLocked && (x1 == x2 || y1 == y2) && (bits == 16 || bits == 24) &&
+            static_cast<std::uint32_t>(x1) < static_cast<std::uint32_t>(width()) &&
+            static_cast<std::uint32_t>(x2) < static_cast<std::uint32_t>(width()) &&
+            static_cast<std::uint32_t>(y1) < static_cast<std::uint32_t>(height()) &&
+            static_cast<std::uint32_t>(y2) < static_cast<std::uint32_t>(height())) {
+            const std::ptrdiff_t bytes = bits / 8;
+            const std::ptrdiff_t step = x1 == x2 ? pitch : bytes;
+            const std::int32_t count =
+                (x1 == x2 ? (y1 < y2 ? y2 - y1 : y1 - y2) : (x1 < x2 ? x2 - x1 : x1 - x2)) + 1;
+            std::uint8_t* at = pixels + static_cast<std::ptrdiff_t>(y1 < y2 ? y1 : y2) * pitch +
+                               static_cast<std::ptrdiff_t>(x1 < x2 ? x1 : x2) * bytes;
+            const auto low = static_cast<std::uint8_t>(value);
+            const auto middle = static_cast<std::uint8_t>(value >> 8);
+            const auto high = static_cast<std::uint8_t>(value >> 16);
+            for (std::int32_t i = 0; i < count; ++i, at += step) {
+                at[0] = low;
+                at[1] = middle;
+                if (bytes == 3)
+                    at[2] = high;
+            }
+            return 1;
+        }
+        return drawAnyLine(x1, y1, x2, y2, value);
+    }
     // Spans and lines write only their pixels inside the surface, with no cost for the
     // parts outside, so coordinates may lie anywhere in the 32-bit range. Called outside a
     // lock they take their own lock around the whole line, as putPixel does.
@@ -92,6 +120,8 @@ public:
     std::int32_t pitch = 0;
 
 private:
+    int drawAnyLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                    std::uint32_t value);
     template <int Bytes>
     void span(std::int32_t x1, std::int32_t y, std::int32_t x2, std::uint32_t value);
     template <int Bytes>

@@ -1,0 +1,125 @@
+// The kvl commands of the orthographic views: their output, their errors and pictures
+// that match the program's own.
+#include "support/pictures.h"
+#include "support/scene_support.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct KvlRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::filesystem::path folder;
+};
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs `kvl run` on `script` in a folder of its own.
+KvlRun kvlRun(const std::string& name, const std::string& script) {
+    static const std::filesystem::path program =
+        std::filesystem::path(KAVREL_TEST_OUTPUT_DIR) / ".." / ".." / "tools" / "kvl" / "kvl";
+    KvlRun run;
+    run.folder = scene_test::freshFolder("views_kvl_" + name);
+    std::ofstream(run.folder / "input") << script;
+    const std::string command =
+        "cd '" + run.folder.string() + "' && '" + program.string() + "' run < input > out 2> err";
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = slurp(run.folder / "out");
+    run.err = slurp(run.folder / "err");
+    return run;
+}
+
+TEST(ViewsKvl, CommandsPrintAndStopAsDocumented) {
+    struct Case {
+        const char* name;
+        std::string script;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"mouse", "mouse top 0 0\nmouse 6 0 0\nmouse bottom 125 250\n", 0,
+         "mouseWorld -10.000000 0.000000 10.000000 mousePixel 0.000000 0.000000\n"
+         "mouseWorld 10.000000 10.000000 0.000000 mousePixel 0.000000 0.000000\n"
+         "mouseWorld 0.000000 0.000000 10.000000 mousePixel 125.000000 250.000000\n",
+         ""},
+        {"set takes only its values", "set depth 32\n", 2, "",
+         "kvl: line 1: usage: set depth 16|24 | showRulers 0|1 | showMouseAxes 0|1 | fence AX AY "
+         "| fence off\n"},
+        {"a position word has 16 bits", "mouse top 65536 0\n", 2, "",
+         "kvl: line 1: usage: mouse VIEW X Y\n"},
+        {"views by name or number only", "pickVertex 7\n", 2, "",
+         "kvl: line 1: usage: pickVertex VIEW\n"},
+        {"a picture that cannot be written", "render top no/such/folder/a.png\n", 1, "",
+         "kvl: cannot write no/such/folder/a.png\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KvlRun run = kvlRun("commands", c.script);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, c.out);
+    }
+}
+
+TEST(ViewsKvl, PicksAndFencesChangeTheSelections) {
+    const KvlRun run =
+        kvlRun("picks", "generateGrid\nmouse top 32 33\npickVertex top\nmouse top 35 33\n"
+                        "pickVertex 1\npickFace top\nmouse front 125 125\npickFace front\n"
+                        "fenceSelect top 20 20 45 45\nprint\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // (35, 33) is 4 columns from vertex 0: too far for a vertex, inside its first face.
+    EXPECT_EQ(run.out.substr(0, run.out.find("vertices")),
+              "mouseWorld -7.440000 0.000000 7.360000 mousePixel 32.000000 33.000000\n"
+              "pickVertex 0\n"
+              "mouseWorld -7.200000 0.000000 7.360000 mousePixel 35.000000 33.000000\n"
+              "pickVertex -1\n"
+              "pickFace 0\n"
+              "mouseWorld 0.000000 -0.000000 0.000000 mousePixel 125.000000 125.000000\n"
+              "pickFace -1\n");
+    // The fence holds the grid vertices 0, 1, 15 and 16, drawn at 31 and 43.
+    EXPECT_NE(run.out.find("\nvertexSelection 4 0 1 15 16\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nfaceSelection 1 0\n"), std::string::npos) << run.out;
+}
+
+TEST(ViewsKvl, RenderWritesThePicturesOfTheProgram) {
+    struct Case {
+        const char* golden;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"views_grid_top_24.png",
+         "generateGrid\nset showMouseAxes 1\nmouse top 180 60\nrender top picture.png\n"},
+        {"views_grid_top_16.png",
+         "generateGrid\nset depth 16\ntoggleVertexSelection 0\ntoggleVertexSelection 17\n"
+         "toggleVertexSelection 100\ntoggleVertexSelection 224\nselectFace 5\nselectFace 200\n"
+         "mouse top 200 210\nset fence 30 40\nrender 1 picture.png\n"},
+        {"views_grid_left_24.png", "generateGrid\nrender left picture.png\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const KvlRun run = kvlRun("render", c.script);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const QImage picture((run.folder / "picture.png").string().c_str());
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(testing_support::matchesGolden(picture, c.golden));
+    }
+}
+
+} // namespace
