@@ -434,13 +434,34 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
 
     float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(y0) * device.width;
     platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(y0) * pitch;
+    // The outside start of a row is skipped eight pixels at a time: an edge whose value
+    // grows along the row and is still negative seven pixels on is negative all the way.
+    constexpr int Block = 8;
+    // Narrow triangles, the many small ones of a fine mesh, are not worth the test.
+    const bool wide = x1 - x0 >= 2 * Block;
+    const bool grows0 = wide && e0.stepX >= 0;
+    const bool grows1 = wide && e1.stepX >= 0;
+    const bool grows2 = wide && e2.stepX >= 0;
+    const std::int64_t ahead0 = e0.stepX * (Block - 1);
+    const std::int64_t ahead1 = e1.stepX * (Block - 1);
+    const std::int64_t ahead2 = e2.stepX * (Block - 1);
     for (int y = y0; y <= y1; ++y) {
         std::int64_t w0 = e0.value;
         std::int64_t w1 = e1.value;
         std::int64_t w2 = e2.value;
         float depth = depthRow;
+        int x = x0;
+        while (wide && x + Block - 1 <= x1 &&
+               ((grows0 && w0 + ahead0 < 0) || (grows1 && w1 + ahead1 < 0) ||
+                (grows2 && w2 + ahead2 < 0))) {
+            x += Block;
+            w0 += e0.stepX * Block;
+            w1 += e1.stepX * Block;
+            w2 += e2.stepX * Block;
+            depth += depthX * Block;
+        }
         bool entered = false;
-        for (int x = x0; x <= x1; ++x) {
+        for (; x <= x1; ++x) {
             if ((w0 | w1 | w2) >= 0) {
                 entered = true;
                 if (depth < depthLine[x]) {
