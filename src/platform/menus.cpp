@@ -88,11 +88,26 @@ QString itemText(const std::string& text) {
 }
 
 QMenu* buildPopup(HMENU menu, QWidget* parent, bool rightButtonChooses);
+MenuItemRecord* findCommand(HMENU menu, UINT command);
+
+// The Qt action of a command entry of `menu`: choosing it posts the command to the menu's
+// owner and leaves the check mark as the program set it.
+QAction* commandAction(HMENU menu, const MenuItemRecord& item, QWidget* widget) {
+    auto* action = new QAction(itemText(item.text), widget);
+    widget->addAction(action);
+    const UINT command = item.command;
+    QObject::connect(action, &QAction::triggered, action, [menu, command] {
+        if (const MenuItemRecord* chosen = findCommand(menu, command))
+            showCheck(*chosen);
+        if (liveWindow(menu->owner) != nullptr)
+            postMessage(menu->owner, WM_COMMAND, command, 0);
+    });
+    return action;
+}
 
 // Fills the Qt menu (or bar) with the items; commands are posted to the menu's owner.
 void fillWidget(HMENU menu, QWidget* widget, bool rightButtonChooses) {
-    for (std::size_t index = 0; index < menu->items.size(); ++index) {
-        MenuItemRecord& item = menu->items[index];
+    for (MenuItemRecord& item : menu->items) {
         QAction* action = nullptr;
         switch (item.kind) {
         case MenuTemplateItem::Kind::Separator:
@@ -108,16 +123,7 @@ void fillWidget(HMENU menu, QWidget* widget, bool rightButtonChooses) {
             break;
         }
         default:
-            action = new QAction(itemText(item.text), widget);
-            widget->addAction(action);
-            QObject::connect(action, &QAction::triggered, action, [menu, index] {
-                if (index >= menu->items.size())
-                    return;
-                const MenuItemRecord& chosen = menu->items[index];
-                showCheck(chosen); // choosing an item does not change its mark
-                if (liveWindow(menu->owner) != nullptr)
-                    postMessage(menu->owner, WM_COMMAND, chosen.command, 0);
-            });
+            action = commandAction(menu, item, widget);
             break;
         }
         item.action = action;
@@ -211,7 +217,7 @@ void updateWindowList(HWND mdiClient) {
     for (MenuItemRecord& item : items)
         if (item.windowListEntry && item.action != nullptr && menu->widget != nullptr) {
             menu->widget->removeAction(item.action);
-            delete item.action.data();
+            item.action->deleteLater(); // the menu may be showing it
         }
     std::erase_if(items, [](const MenuItemRecord& item) { return item.windowListEntry; });
     const std::size_t first = items.size();
@@ -231,30 +237,15 @@ void updateWindowList(HWND mdiClient) {
         entry.windowListEntry = true;
         items.push_back(entry);
     }
-    // Only the new entries need widgets; they are added after the existing ones.
+    // Only the new entries need Qt actions; they come after the existing ones.
     if (menu->widget == nullptr)
         return;
-    MenuObject added;
-    added.owner = menu->owner;
-    added.items.assign(items.begin() + static_cast<std::ptrdiff_t>(first), items.end());
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(first), items.end());
-    for (MenuItemRecord& entry : added.items) {
-        QAction* action = nullptr;
-        if (entry.kind == MenuTemplateItem::Kind::Separator) {
-            action = menu->widget->addSeparator();
-        } else {
-            action = menu->widget->addAction(itemText(entry.text));
-            const UINT command = entry.command;
-            QObject::connect(action, &QAction::triggered, action, [menu, command] {
-                if (MenuItemRecord* chosen = findCommand(menu, command))
-                    showCheck(*chosen);
-                if (liveWindow(menu->owner) != nullptr)
-                    postMessage(menu->owner, WM_COMMAND, command, 0);
-            });
-        }
-        entry.action = action;
-        items.push_back(entry);
-        showCheck(items.back());
+    for (std::size_t index = first; index < items.size(); ++index) {
+        MenuItemRecord& entry = items[index];
+        entry.action = entry.kind == MenuTemplateItem::Kind::Separator
+                           ? menu->widget->addSeparator()
+                           : commandAction(menu, entry, menu->widget);
+        showCheck(entry);
     }
 }
 
