@@ -5,10 +5,12 @@
 //
 // Messages. Input (mouse, keys) and commands (menu and pop-up items) are posted to the one
 // queue of the program and come out of GetMessageA one at a time; window-management
-// notifications (WM_MOVE, WM_SIZE, WM_ACTIVATE, WM_SETCURSOR, WM_NCPAINT, WM_CLOSE from a
-// close box, WM_DESTROY) are sent: the window procedure runs at once, from inside the
-// platform call or the Qt event that caused them. WM_PAINT comes out of GetMessageA when a
-// window needs painting and nothing else is queued.
+// notifications (WM_MOVE, WM_SIZE, WM_ACTIVATE, WM_SETCURSOR, WM_NCPAINT, WM_CLOSE,
+// WM_DESTROY) are sent: the window procedure runs at once, from inside the platform call or
+// the Qt event that caused them. A close box (or the window manager's close) is input: it
+// posts WM_SYSCOMMAND with SC_CLOSE, whose default handling sends WM_CLOSE, so the loop
+// that takes it finishes its iteration with the window closed. WM_PAINT comes out of
+// GetMessageA when a window needs painting and nothing else is queued.
 //
 // Mouse messages go to the window under the pointer, also while a button is held (there
 // is no capture): lParam carries the client x in its low 16 bits and y in its high 16
@@ -59,6 +61,9 @@ constexpr UINT WM_USER = 0x0400;
 constexpr WPARAM WA_INACTIVE = 0;
 constexpr WPARAM WA_ACTIVE = 1;
 constexpr WPARAM WA_CLICKACTIVE = 2;
+
+// WM_SYSCOMMAND: wParam.
+constexpr WPARAM SC_CLOSE = 0xF060;
 
 // WM_SIZE: wParam.
 constexpr WPARAM SIZE_RESTORED = 0;
@@ -303,13 +308,15 @@ LRESULT DispatchMessageA(const MSG* message);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls the window's procedure at once and returns its result; 0 for a destroyed window.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The ordinary default handling: WM_CLOSE destroys the window; WM_PAINT validates it;
+// The ordinary default handling: WM_SYSCOMMAND with SC_CLOSE sends WM_CLOSE; WM_CLOSE
+// destroys the window; WM_PAINT validates it;
 // WM_SETCURSOR shows the class cursor when the class has one (the view classes have none);
 // everything else returns 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Default handling of an MDI child: as DefWindowProcA (its WM_CLOSE destroys the child).
 LRESULT DefMDIChildProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The MDI keys of a taken message: Ctrl+F4 sends WM_CLOSE to the active child, Ctrl+F6
+// The MDI keys of a taken message: Ctrl+F4 sends WM_SYSCOMMAND with SC_CLOSE to the active
+// child (whose default handling sends WM_CLOSE), Ctrl+F6
 // activates the next child. Returns TRUE when the message was one of them (then it must not
 // be dispatched), else FALSE.
 BOOL TranslateMDISysAccel(HWND mdiClient, MSG* message);

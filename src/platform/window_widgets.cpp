@@ -304,7 +304,7 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
     // The close box asks; the window procedure decides (its default handling destroys).
     event->ignore();
     if (const HWND window = windowOfWidget(this))
-        sendMessage(window, WM_CLOSE, 0, 0);
+        postMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void FrameWidget::moveEvent(QMoveEvent*) {
@@ -312,16 +312,6 @@ void FrameWidget::moveEvent(QMoveEvent*) {
     if (window == nullptr || window->client == nullptr)
         return;
     sendMessage(window, WM_MOVE, 0, packPoint(window->client->mapToGlobal(QPoint(0, 0))));
-}
-
-void FrameWidget::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    // Minimising keeps the client's size: the window still hears of it.
-    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-        const HWND window = windowOfWidget(this);
-        if (window != nullptr)
-            sendMessage(window, WM_SIZE, SIZE_MINIMIZED, 0);
-    }
 }
 
 // ---- MdiArea --------------------------------------------------------------------------
@@ -365,7 +355,7 @@ SubWindow::SubWindow() {
 void SubWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (const HWND window = windowOfWidget(this))
-        sendMessage(window, WM_CLOSE, 0, 0);
+        postMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void SubWindow::moveEvent(QMoveEvent* event) {

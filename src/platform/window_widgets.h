@@ -61,7 +61,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
 };
 
 // The MDI client. Its viewport is the MDI client's client area.

@@ -342,7 +342,7 @@ BOOL TranslateMDISysAccel(HWND mdiClient, MSG* message) {
     if (active == nullptr)
         return FALSE;
     if (message->wParam == VK_F4) {
-        sendMessage(active, WM_CLOSE, 0, 0);
+        sendMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
         return TRUE;
     }
     if (message->wParam == VK_F6) {

@@ -62,19 +62,24 @@ TEST_F(WindowTest, ActivationIsSentToTheViewsConcerned) {
     EXPECT_EQ(activations(), (Seen{{second, WA_INACTIVE}, {first, WA_ACTIVE}}));
 }
 
-TEST_F(WindowTest, CloseBoxSendsCloseAndTheDefaultDestroys) {
-    const HWND view = desktop.openView(0, "Dessus").hwnd;
-    harness::pump();
-    harness::log().clear();
-    outerWidget(view)->close(); // what the close box does
-    std::vector<UINT> kinds;
-    for (const auto& entry : harness::log()) {
-        EXPECT_FALSE(entry.posted);
-        if (entry.window == view)
-            kinds.push_back(entry.message);
+// The close box is input: a posted request whose default handling sends WM_CLOSE, so
+// the loop that took it finishes its iteration with the window gone.
+TEST_F(WindowTest, CloseBoxPostsARequestThatSendsClose) {
+    for (bool frame : {false, true}) {
+        const HWND window = frame ? desktop.frame.hwnd : desktop.openView(0, "Dessus").hwnd;
+        harness::pump();
+        harness::log().clear();
+        outerWidget(window)->close(); // what the close box does
+        EXPECT_TRUE(IsWindow(window));
+        harness::pump();
+        std::vector<std::pair<UINT, bool>> seen;
+        for (const auto& entry : harness::log())
+            if (entry.window == window)
+                seen.emplace_back(entry.message, entry.posted);
+        EXPECT_EQ(seen, (std::vector<std::pair<UINT, bool>>{
+                            {WM_SYSCOMMAND, true}, {WM_CLOSE, false}, {WM_DESTROY, false}}));
+        EXPECT_FALSE(IsWindow(window));
     }
-    EXPECT_EQ(kinds, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
-    EXPECT_FALSE(IsWindow(view));
 }
 
 TEST_F(WindowTest, DestroyedHandlesAreHarmless) {
@@ -149,6 +154,7 @@ TEST_F(WindowTest, MdiKeysCloseAndCycleTheChildren) {
     EXPECT_EQ(activeMdiChild(desktop.frame.mdiClient), first);
     harness::log().clear();
     EXPECT_TRUE(translate(VK_F4, MK_CONTROL));
+    EXPECT_FALSE(received(WM_SYSCOMMAND, first).front().posted);
     ASSERT_EQ(received(WM_CLOSE).size(), 1u);
     EXPECT_EQ(received(WM_CLOSE)[0].window, first);
     EXPECT_FALSE(IsWindow(first));
