@@ -28,6 +28,13 @@
 // nested wait) is just `while (!done) { GetMessageA; TranslateMessage; DispatchMessageA; }`:
 // messages posted to other windows meanwhile are dispatched too, as a window system's
 // modal loop does; Qt's own modality keeps the blocked windows from getting input.
+// Messages still queued for a window when it is destroyed are dropped.
+//
+// Input. The client widgets of frames and MDI children (and the MDI client's viewport)
+// turn Qt's mouse and key events into posted messages; a mouse event goes to the window
+// under the pointer, whichever widget Qt delivered it to, so a drag that started in a view
+// and passes over a dialog or one of its controls posts WM_MOUSEMOVE there too (their
+// procedures pass it on). Widgets of other kinds keep Qt's own handling of their input.
 //
 // Widgets that are destroyed with deleteLater are deleted when GetMessageA next runs, or
 // when flushDeletedWindows() is called (tests).

@@ -189,6 +189,24 @@ TEST_F(WindowTest, GetMessageWaitsInQtsLoopUntilAMessageComes) {
     EXPECT_EQ(message.wParam, 3u);
 }
 
+// A loop like the program's: it takes one message at a time and stops once the frame is
+// gone; the close box must end it rather than leave it waiting.
+TEST_F(WindowTest, MainLoopEndsWhenTheFrameIsClosedByItsCloseBox) {
+    desktop.openView(0, "Dessus");
+    harness::pump();
+    const HWND frame = desktop.frame.hwnd;
+    QTimer::singleShot(0, [frame] { outerWidget(frame)->close(); });
+    MSG message;
+    while (IsWindow(frame)) {
+        GetMessageA(&message, nullptr, 0, 0);
+        if (!TranslateMDISysAccel(desktop.frame.mdiClient, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    EXPECT_EQ(message.message, WM_SYSCOMMAND);
+}
+
 TEST_F(WindowTest, ViewsHearOfTheirFramePainting) {
     const HWND view = desktop.openView(0, "Dessus").hwnd;
     harness::pump();
