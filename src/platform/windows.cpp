@@ -230,8 +230,10 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
     if (window->kind == WindowKind::MdiChild && !(window->style & WS_THICKFRAME))
         outer->setFixedSize(width, height);
     if (outer->isWindow()) {
+        // Qt sizes a top-level window without the window manager's frame.
+        const QSize frame = outer->frameGeometry().size() - outer->size();
         outer->move(x, y);
-        outer->resize(width, height);
+        outer->resize(std::max(width - frame.width(), 1), std::max(height - frame.height(), 1));
     } else {
         outer->setGeometry(x, y, width, height);
     }
