@@ -137,18 +137,22 @@ TEST(XServerProbe, DepthCentringAndPresents) {
         }
     RECT area{0, 0, view.width, view.height};
     EXPECT_EQ(primary->Blt(&view.screenClientRect, buffer, &area, DDBLT_WAIT, nullptr), DD_OK);
-    for (int round = 0; round < 20; ++round)
+    // What the X server shows, read back from the screen itself once Qt has painted.
+    QImage screen;
+    auto wrongPixels = [&] {
         harness::pump();
-
-    // What the X server shows, read back from the screen itself.
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    int wrong = 0;
-    for (int y = 0; y < view.height; ++y)
-        for (int x = 0; x < view.width; ++x)
-            if ((screen.pixel(view.screenClientRect.left + x, view.screenClientRect.top + y) &
-                 0xFFFFFF) != (onScreen(pattern(x, y, depth), depth) & 0xFFFFFF))
-                ++wrong;
-    EXPECT_EQ(wrong, 0);
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        int wrong = 0;
+        for (int y = 0; y < view.height; ++y)
+            for (int x = 0; x < view.width; ++x)
+                if ((screen.pixel(view.screenClientRect.left + x, view.screenClientRect.top + y) &
+                     0xFFFFFF) != (onScreen(pattern(x, y, depth), depth) & 0xFFFFFF))
+                    ++wrong;
+        return wrong;
+    };
+    int wrong = -1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (wrong = wrongPixels()) == 0; }))
+        << wrong << " pixels differ";
     QDir().mkpath(KAVREL_TEST_OUTPUT_DIR);
     screen.save(QString(KAVREL_TEST_OUTPUT_DIR "/platform_screen_%1.png").arg(depth));
 
