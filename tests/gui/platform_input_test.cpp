@@ -155,7 +155,7 @@ TEST_F(InputTest, KeysReachTheActiveViewTabIncluded) {
                                    {Qt::Key_Escape, VK_ESCAPE},
                                    {Qt::Key_Left, VK_LEFT},
                                    {Qt::Key_A, WPARAM{'A'}}}) {
-        QTest::keyClick(focused, key);
+        QTest::keyClick(outerWidget(desktop.frame.hwnd)->windowHandle(), key);
         harness::pump();
         const auto downs = received(WM_KEYDOWN);
         ASSERT_FALSE(downs.empty());

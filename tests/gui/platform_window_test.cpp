@@ -163,7 +163,9 @@ TEST_F(WindowTest, MdiKeysCloseAndCycleTheChildren) {
 TEST_F(WindowTest, CtrlF4FromTheKeyboardReachesTheLoopAsAKey) {
     const HWND view = desktop.openView(0, "Dessus").hwnd;
     harness::pump();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    // Through the window system's path, where Qt's own shortcuts would take it.
+    QTest::keyClick(outerWidget(desktop.frame.hwnd)->windowHandle(), Qt::Key_F4,
+                    Qt::ControlModifier);
     MSG message;
     bool translated = false;
     while (takeMessage(&message, false))
