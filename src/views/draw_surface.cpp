@@ -349,13 +349,6 @@ std::uint32_t DrawSurface::pixelValue(std::int32_t x, std::int32_t y) const {
     return value;
 }
 
-std::uint32_t packColour(std::uint8_t r, std::uint8_t g, std::uint8_t b, int depth) {
-    assert(depth == 16 || depth == 24);
-    if (depth == 16)
-        return static_cast<std::uint32_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
-    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
-}
-
 RgbColour unpackColour(std::uint32_t value, int depth) {
     if (depth == 16) {
         const auto r5 = static_cast<std::uint8_t>(value >> 11 & 0x1F);

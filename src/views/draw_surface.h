@@ -73,21 +73,15 @@ public:
             static_cast<std::uint32_t>(x2) < static_cast<std::uint32_t>(width()) &&
             static_cast<std::uint32_t>(y1) < static_cast<std::uint32_t>(height()) &&
             static_cast<std::uint32_t>(y2) < static_cast<std::uint32_t>(height())) {
-            const std::ptrdiff_t bytes = bits / 8;
-            const std::ptrdiff_t step = x1 == x2 ? pitch : bytes;
+            const bool vertical = x1 == x2;
             const std::int32_t count =
-                (x1 == x2 ? (y1 < y2 ? y2 - y1 : y1 - y2) : (x1 < x2 ? x2 - x1 : x1 - x2)) + 1;
-            std::uint8_t* at = pixels + static_cast<std::ptrdiff_t>(y1 < y2 ? y1 : y2) * pitch +
-                               static_cast<std::ptrdiff_t>(x1 < x2 ? x1 : x2) * bytes;
-            const auto low = static_cast<std::uint8_t>(value);
-            const auto middle = static_cast<std::uint8_t>(value >> 8);
-            const auto high = static_cast<std::uint8_t>(value >> 16);
-            for (std::int32_t i = 0; i < count; ++i, at += step) {
-                at[0] = low;
-                at[1] = middle;
-                if (bytes == 3)
-                    at[2] = high;
-            }
+                (vertical ? (y1 < y2 ? y2 - y1 : y1 - y2) : (x1 < x2 ? x2 - x1 : x1 - x2)) + 1;
+            std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y1 < y2 ? y1 : y2) * pitch;
+            const std::int32_t x = x1 < x2 ? x1 : x2;
+            if (bits == 16)
+                run<2>(row + x * 2, vertical ? pitch : 2, count, value);
+            else
+                run<3>(row + x * 3, vertical ? pitch : 3, count, value);
             return 1;
         }
         return drawAnyLine(x1, y1, x2, y2, value);
@@ -120,6 +114,20 @@ public:
     std::int32_t pitch = 0;
 
 private:
+    // `count` pixels from `at`, `step` bytes apart.
+    template <int Bytes>
+    static void run(std::uint8_t* at, std::ptrdiff_t step, std::int32_t count,
+                    std::uint32_t value) {
+        const auto low = static_cast<std::uint16_t>(value);
+        const auto high = static_cast<std::uint8_t>(value >> 16);
+        for (std::int32_t i = 0; i < count; ++i, at += step) {
+            // Little-endian: the low 16 bits first, then bits 16 to 23 at 24 bits.
+            at[0] = static_cast<std::uint8_t>(low);
+            at[1] = static_cast<std::uint8_t>(low >> 8);
+            if constexpr (Bytes == 3)
+                at[2] = high;
+        }
+    }
     int drawAnyLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                     std::uint32_t value);
     template <int Bytes>
@@ -133,7 +141,11 @@ private:
 
 // Red, green and blue (bytes) packed for a depth of 16 (5-6-5) or 24 bits; callers pass
 // only those two depths.
-std::uint32_t packColour(std::uint8_t r, std::uint8_t g, std::uint8_t b, int depth);
+inline std::uint32_t packColour(std::uint8_t r, std::uint8_t g, std::uint8_t b, int depth) {
+    if (depth == 16)
+        return static_cast<std::uint32_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
+}
 
 // A pixel value's colour widened to 8 bits a channel: at 24 bits its three bytes, at 16
 // bits each channel repeated into its low bits (r8 = r5 << 3 | r5 >> 2 and so on).

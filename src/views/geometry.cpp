@@ -22,18 +22,6 @@ constexpr std::array<ViewAxes, 7> AxesOfView{{
     {0, -1.0, 1, -1.0, 2, true},
 }};
 
-// Far beyond any surface, yet leaves room for the few pixels that markers reach around a
-// vertex without overflowing.
-constexpr std::int32_t FarPixel = 1 << 30;
-
-std::int32_t truncateToPixel(double value) {
-    if (!(value > -static_cast<double>(FarPixel)))
-        return -FarPixel;
-    if (value >= static_cast<double>(FarPixel))
-        return FarPixel;
-    return static_cast<std::int32_t>(value);
-}
-
 double coordinate(const Vertex& vertex, int axis) {
     return axis == 0   ? static_cast<double>(vertex.x)
            : axis == 1 ? static_cast<double>(vertex.y)
@@ -48,9 +36,8 @@ const ViewAxes& viewAxes(ViewId view) {
 }
 
 std::int32_t screenCoordinate(double h, ViewId view) {
-    const double w = viewPixelSize[static_cast<std::size_t>(view)];
-    const double e = viewWorldExtent[static_cast<std::size_t>(view)];
-    return truncateToPixel(((e / 2 + h) / e) * w);
+    return pixelOf(h, viewPixelSize[static_cast<std::size_t>(view)],
+                   viewWorldExtent[static_cast<std::size_t>(view)]);
 }
 
 ScreenPoint worldToScreen(const Vertex& vertex, ViewId view) {

@@ -77,6 +77,18 @@ const ViewAxes& viewAxes(ViewId view);
 // bounds, NaN at the lower one, so that pixel arithmetic on them never overflows.
 std::int32_t screenCoordinate(double h, ViewId view);
 
+// The formula of screenCoordinate for a view of W pixels showing E world units, for
+// loops that convert many coordinates of one view.
+constexpr std::int32_t FarPixel = 1 << 30;
+inline std::int32_t pixelOf(double h, double w, double e) {
+    const double value = ((e / 2 + h) / e) * w;
+    if (!(value > -static_cast<double>(FarPixel)))
+        return -FarPixel;
+    if (value >= static_cast<double>(FarPixel))
+        return FarPixel;
+    return static_cast<std::int32_t>(value);
+}
+
 // The pixel at which `vertex` is drawn in `view`. Assumes isOrthoView(view).
 ScreenPoint worldToScreen(const Vertex& vertex, ViewId view);
 

@@ -17,17 +17,25 @@ bool nearer(double depth, double best, bool nearestIsLargest) {
     return nearestIsLargest ? depth > best : depth < best;
 }
 
+float Vertex::*coordinateOf(int axis) {
+    return axis == 0 ? &Vertex::x : axis == 1 ? &Vertex::y : &Vertex::z;
+}
+
 // The extremes of one world axis over a face's corners, as minX .. maxZ give them: the
 // running value starts at corner 0 and only a strictly smaller (larger) one replaces it.
 void extremes(const Face& face, int axis, double& low, double& high) {
-    low = high = depthOf(*face.vertices[0], axis);
+    float Vertex::*const coordinate = coordinateOf(axis);
+    float least = (*face.vertices[0]).*coordinate;
+    float most = least;
     for (std::size_t k = 1; k < static_cast<std::size_t>(face.vertexCount); ++k) {
-        const double c = depthOf(*face.vertices[k], axis);
-        if (c < low)
-            low = c;
-        if (c > high)
-            high = c;
+        const float c = (*face.vertices[k]).*coordinate;
+        if (c < least)
+            least = c;
+        if (c > most)
+            most = c;
     }
+    low = least;
+    high = most;
 }
 
 // The screen span, ordered, of a face's extremes on one axis shown with `sign`.

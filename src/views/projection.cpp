@@ -3,9 +3,21 @@
 void ViewProjection::compute(ViewId view) {
     shownView = view;
     computed = VertexTable.count;
+    // worldToScreen with the view's constants taken out of the loop.
+    const ViewAxes& axes = viewAxes(view);
+    float Vertex::*const across = axes.horizontal == 0   ? &Vertex::x
+                                  : axes.horizontal == 1 ? &Vertex::y
+                                                         : &Vertex::z;
+    float Vertex::*const down = axes.vertical == 0   ? &Vertex::x
+                                : axes.vertical == 1 ? &Vertex::y
+                                                     : &Vertex::z;
+    const double w = viewPixelSize[static_cast<std::size_t>(view)];
+    const double e = viewWorldExtent[static_cast<std::size_t>(view)];
     for (int i = 0; i < computed; ++i) {
         const Vertex& v = VertexTable[i];
-        positions[static_cast<std::size_t>(i)] = worldToScreen(v, view);
+        positions[static_cast<std::size_t>(i)] = {
+            pixelOf(axes.horizontalSign * static_cast<double>(v.*across), w, e),
+            pixelOf(axes.verticalSign * static_cast<double>(v.*down), w, e)};
         hidden[static_cast<std::size_t>(i)] = v.hidden != 0 ? 1 : 0;
     }
 }

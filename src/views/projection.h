@@ -25,15 +25,12 @@ public:
     bool isHidden(int index) const { return hidden[static_cast<std::size_t>(index)] != 0; }
 
 private:
-    // A corner's VertexTable index is the mesh index recorded with it; it is used only
-    // when the table confirms it, so a record that broke that rule is still drawn right.
+    // A corner's VertexTable index is the mesh index recorded with it (the model keeps
+    // them equal, and the scene file and the face flip rely on it as well); an index
+    // outside the table falls back to converting the corner itself.
     int tableIndexOf(const Face& face, int k) const {
         const int index = face.meshVertexIndex[static_cast<std::size_t>(k)];
-        if (index >= 0 && index < computed &&
-            VertexTable.entries[static_cast<std::size_t>(index)].get() ==
-                face.vertices[static_cast<std::size_t>(k)])
-            return index;
-        return -1;
+        return index >= 0 && index < computed ? index : -1;
     }
 
     ViewId shownView = TopView;

@@ -30,6 +30,8 @@ std::uint8_t channel(double value) {
     return static_cast<std::uint8_t>(whole & 0xFF);
 }
 
+// The closing edge P(0) to P(n-1), then the others: P(k) back to P(k-1) for face edges,
+// P(k-1) on to P(k) for outlines.
 void edges(ViewWindow& target, const std::array<ScreenPoint, MaxFaceVertices>& p, int n,
            bool forwards, std::uint32_t value) {
     const auto last = static_cast<std::size_t>(n - 1);
