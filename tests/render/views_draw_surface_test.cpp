@@ -202,6 +202,24 @@ TEST_P(DrawSurfaceTest, ABufferInAnotherLayoutIsNeverWritten) {
     EXPECT_TRUE(pixelsOf(7).empty());
 }
 
+TEST(DrawSurfaceCreation, StopsAtTheFirstFailingStepAndKeepsWhatItMade) {
+    OffscreenWindow target;
+    target.prepare(0, 250, 24); // no back buffer has no width
+    DrawSurface surface;
+    EXPECT_EQ(surface.createForWindow(&target.window), 0);
+    EXPECT_NE(surface.directDraw, nullptr);
+    EXPECT_NE(surface.frontSurface, nullptr);
+    EXPECT_EQ(surface.backSurface, nullptr);
+    EXPECT_EQ(surface.clipper, nullptr);
+    EXPECT_EQ(surface.lockBack(), 0);
+    EXPECT_EQ(surface.fillBack(0), 0);
+    EXPECT_EQ(surface.present(), 0);
+    surface.drawLine(0, 0, 10, 10, 1);
+    surface.releaseAll();
+    EXPECT_EQ(surface.directDraw, nullptr);
+    EXPECT_EQ(surface.frontSurface, nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, DrawSurfaceTest, ::testing::Values(16, 24),
                          [](const ::testing::TestParamInfo<int>& param) {
                              return "bits" + std::to_string(param.param);
