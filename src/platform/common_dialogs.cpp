@@ -18,7 +18,7 @@ namespace {
 // The file dialog checks existence of the file itself (ExistingFile mode).
 class FileDialog : public QFileDialog {
 public:
-    FileDialog(DWORD flags, DWORD maxBytes) : flags(flags), maxBytes(maxBytes) {}
+    FileDialog(DWORD recordFlags, DWORD nameBytes) : flags(recordFlags), maxBytes(nameBytes) {}
 
     void accept() override {
         const QStringList files = selectedFiles();

@@ -178,8 +178,6 @@ protected:
     }
 };
 
-HWND dialogOfChild(const QWidget* widget) { return owningDialog(windowOfWidget(widget)); }
-
 void sendScroll(QScrollBar* bar, int request, int thumb) {
     HWND control = windowOfWidget(bar);
     HWND dialog = owningDialog(control);

@@ -1,0 +1,28 @@
+// Saving and loading the scene through the file dialogs, with the program's messages.
+#pragma once
+
+// Size of the file name buffers of the file dialogs, terminator included.
+constexpr int FileNameLength = 512;
+
+// Shows the open dialog ("Ouverture d'un fichier Kavrel...", an existing file, filters
+// "Fichiers Kavrel" *.KVL in any letter case and "Tous les fichiers"). `name` is a buffer
+// of FileNameLength bytes holding the empty string. Returns nonzero with the chosen full
+// path in `name`, or 0 when the user cancelled.
+int chooseOpenFile(char* name);
+
+// The same with the save dialog ("Sauvegarde d'un fichier Kavrel...", the folder must
+// exist, replacing a file is confirmed). When the chosen name has no extension, ".KVL" is
+// appended; any other extension is left as typed. Returns 1 when confirmed, 0 when
+// cancelled.
+int chooseSaveFile(char* name);
+
+// Asks for a file and writes the scene to it. A save that fails shows "Erreur lors de la
+// sauvegarde du Fichier!" and leaves any existing file of that name as it was. Returns 0
+// when the user cancelled or the save failed, 1 when the file was written.
+int saveScene();
+
+// Asks for a file first, then reads it whole and checks it; only a good file replaces the
+// scene. A refused file shows "Erreur lors du chargement du Fichier!". Cancelling or a
+// refused file leaves the scene exactly as it was. Returns 1 when the scene was replaced,
+// 0 otherwise.
+int loadScene();
