@@ -25,7 +25,9 @@ int faceDialogOpen = 0;
 
 namespace {
 
-WORD commandId(WPARAM wParam) { return LOWORD(wParam); }
+WORD commandId(WPARAM wParam) {
+    return LOWORD(wParam);
+}
 
 // A typed colour above 255 is taken as 255: the scene file keeps only 8 bits of it, so
 // 300 would otherwise come back from a file as 44.
@@ -39,8 +41,8 @@ void paintFacePreview(HWND dialog) {
         return static_cast<BYTE>(faceDialog.scrollBarPosition(id) & 0xFF);
     };
     HDC dc = GetDC(dialog);
-    HBRUSH brush = CreateSolidBrush(
-        RGB(channel(FaceRedBar), channel(FaceGreenBar), channel(FaceBlueBar)));
+    HBRUSH brush =
+        CreateSolidBrush(RGB(channel(FaceRedBar), channel(FaceGreenBar), channel(FaceBlueBar)));
     const RECT area{160, 8, 190, 57};
     FillRect(dc, &area, brush);
     ReleaseDC(dialog, dc);

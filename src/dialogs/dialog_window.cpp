@@ -91,4 +91,6 @@ void DialogWindow::handleScroll(int id, WPARAM code) {
     SetScrollInfo(bar, SB_CTL, &info, TRUE);
 }
 
-int DialogWindow::controlId(HWND handle) { return handle == nullptr ? 0 : GetDlgCtrlID(handle); }
+int DialogWindow::controlId(HWND handle) {
+    return handle == nullptr ? 0 : GetDlgCtrlID(handle);
+}

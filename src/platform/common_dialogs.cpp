@@ -32,9 +32,10 @@ public:
             return;
         }
         if (static_cast<DWORD>(QFile::encodeName(info.absoluteFilePath()).size()) >= maxBytes) {
-            refuse(QString::fromUtf8("Le nom du fichier est trop long (%1 caractères au plus) :\n%2")
-                       .arg(maxBytes - 1)
-                       .arg(info.absoluteFilePath()));
+            refuse(
+                QString::fromUtf8("Le nom du fichier est trop long (%1 caractères au plus) :\n%2")
+                    .arg(maxBytes - 1)
+                    .arg(info.absoluteFilePath()));
             return;
         }
         if ((flags & OFN_PATHMUSTEXIST) && !info.absoluteDir().exists()) {
@@ -65,9 +66,8 @@ QStringList nameFilters(const char* list) {
         list += patterns.size() + 1;
         QString joined = QString::fromUtf8(patterns.data(), qsizetype(patterns.size()));
         joined.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << QStringLiteral("%1 (%2)")
-                       .arg(QString::fromUtf8(description.data(), qsizetype(description.size())),
-                            joined);
+        filters << QStringLiteral("%1 (%2)").arg(
+            QString::fromUtf8(description.data(), qsizetype(description.size())), joined);
         if (patterns.empty())
             break;
     }
@@ -88,7 +88,7 @@ BOOL runFileDialog(OPENFILENAMEA* record, bool save) {
     dialog.setWindowTitle(QString::fromUtf8(record->lpstrTitle ? record->lpstrTitle : ""));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode((!save && (record->Flags & OFN_FILEMUSTEXIST)) ? QFileDialog::ExistingFile
-                                                                       : QFileDialog::AnyFile);
+                                                                      : QFileDialog::AnyFile);
     if (!save || !(record->Flags & OFN_OVERWRITEPROMPT))
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // Names match the patterns in any letter case, "*.KVL" finding "maison.kvl" too.
@@ -108,7 +108,8 @@ BOOL runFileDialog(OPENFILENAMEA* record, bool save) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return FALSE;
 
-    const QByteArray path = QFile::encodeName(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
+    const QByteArray path =
+        QFile::encodeName(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
     if (static_cast<DWORD>(path.size()) >= record->nMaxFile)
         return FALSE; // refused by the dialog already; kept for safety
     std::memcpy(record->lpstrFile, path.constData(), std::size_t(path.size()) + 1);
@@ -128,8 +129,12 @@ BOOL runFileDialog(OPENFILENAMEA* record, bool save) {
 
 } // namespace
 
-BOOL GetOpenFileNameA(OPENFILENAMEA* record) { return runFileDialog(record, false); }
+BOOL GetOpenFileNameA(OPENFILENAMEA* record) {
+    return runFileDialog(record, false);
+}
 
-BOOL GetSaveFileNameA(OPENFILENAMEA* record) { return runFileDialog(record, true); }
+BOOL GetSaveFileNameA(OPENFILENAMEA* record) {
+    return runFileDialog(record, true);
+}
 
 } // namespace platform

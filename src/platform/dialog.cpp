@@ -450,8 +450,8 @@ HWND createDialog(HINSTANCE instance, const char* templateName, HWND owner, DLGP
 
     const std::vector<HWND> stops = tabStops(dialog);
     HWND firstStop = stops.empty() ? nullptr : stops.front();
-    const LRESULT focusIt = sendMessage(dialog, WM_INITDIALOG,
-                                        reinterpret_cast<WPARAM>(firstStop), initValue);
+    const LRESULT focusIt =
+        sendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstStop), initValue);
     if (liveWindow(dialog) == nullptr)
         return nullptr;
     if (focusIt != 0 && firstStop != nullptr)
@@ -535,8 +535,8 @@ const DialogTemplate* findDialogTemplate(const char* name) {
 
 // ---- Dialogs ----------------------------------------------------------------------------
 
-INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner,
-                        DLGPROC procedure, LPARAM initValue) {
+INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC procedure,
+                        LPARAM initValue) {
     HWND dialog = createDialog(instance, templateName, owner, procedure, initValue, true);
     if (dialog == nullptr)
         return -1;
@@ -571,8 +571,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner
     return result;
 }
 
-HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND owner,
-                        DLGPROC procedure, LPARAM initValue) {
+HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC procedure,
+                        LPARAM initValue) {
     HWND dialog = createDialog(instance, templateName, owner, procedure, initValue, false);
     if (WindowObject* object = liveWindow(dialog); object && (object->style & WS_VISIBLE))
         ShowWindow(dialog, SW_SHOWNORMAL);
@@ -652,8 +652,8 @@ UINT GetDlgItemTextA(HWND dialog, int id, char* buffer, int maxCount) {
 }
 
 BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
-    const std::string text = isSigned ? std::to_string(static_cast<std::int32_t>(value))
-                                      : std::to_string(value);
+    const std::string text =
+        isSigned ? std::to_string(static_cast<std::int32_t>(value)) : std::to_string(value);
     return SetDlgItemTextA(dialog, id, text.c_str());
 }
 
@@ -777,7 +777,8 @@ int FillRect(HDC dc, const RECT* area, HBRUSH brush) {
     if (rect.isEmpty())
         return 1;
     const DWORD colour = brush->colour;
-    const QColor qtColour(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    const QColor qtColour(int(colour & 0xFF), int((colour >> 8) & 0xFF),
+                          int((colour >> 16) & 0xFF));
     // A later fill covers what it overlaps; fills it covers whole are dropped.
     auto& fills = state->fills;
     fills.erase(std::remove_if(fills.begin(), fills.end(),

@@ -77,14 +77,14 @@ struct SCROLLINFO {
 // other windows keep receiving their messages but take no user input, and the caller
 // (the program's own loop) waits. Destroys the dialog, then returns the value given to
 // EndDialog (0 when it was destroyed another way), or -1 when there is no such template.
-INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner,
-                        DLGPROC procedure, LPARAM initValue);
+INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC procedure,
+                        LPARAM initValue);
 
 // Creates the same dialog modelessly: sends WM_INITDIALOG and returns its handle at once,
 // hidden unless the template has WS_VISIBLE (show it with ShowWindow). The dialog lives
 // until destroyed or ended. Returns none when there is no such template.
-HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND owner,
-                        DLGPROC procedure, LPARAM initValue);
+HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC procedure,
+                        LPARAM initValue);
 
 // Ends a dialog with `result`. A modal dialog's loop stops after the current message and
 // DialogBoxParamA returns `result`. A modeless dialog is hidden and destroyed (its

@@ -18,8 +18,8 @@ namespace platform {
 constexpr DWORD DS_SETFONT = 0x40;
 constexpr DWORD DS_MODALFRAME = 0x80;
 // Extended styles of dialogs and controls.
-constexpr DWORD WS_EX_TOOLWINDOW = 0x80;      // small caption
-constexpr DWORD WS_EX_STATICEDGE = 0x20000;   // thin sunken edge
+constexpr DWORD WS_EX_TOOLWINDOW = 0x80;    // small caption
+constexpr DWORD WS_EX_STATICEDGE = 0x20000; // thin sunken edge
 // Edit boxes.
 constexpr DWORD ES_LEFT = 0x0;
 constexpr DWORD ES_AUTOHSCROLL = 0x80; // the text scrolls instead of stopping at the edge
@@ -45,7 +45,7 @@ struct DialogItemTemplate {
     const char* className = StaticClass;
     const char* text = ""; // UTF-8; for SS_ICON the icon's resource name
     int id = IDC_STATIC;
-    DWORD style = 0;   // WS_CHILD and WS_VISIBLE are implied
+    DWORD style = 0; // WS_CHILD and WS_VISIBLE are implied
     DWORD exStyle = 0;
     int x = 0;
     int y = 0;

@@ -36,7 +36,9 @@ bool fileExists(const char* name) {
     return std::filesystem::exists(std::filesystem::path(name), error);
 }
 
-void showFileError(const char* text) { MessageBoxA(nullptr, text, FileErrorCaption, MB_OK); }
+void showFileError(const char* text) {
+    MessageBoxA(nullptr, text, FileErrorCaption, MB_OK);
+}
 
 } // namespace
 
@@ -60,8 +62,8 @@ int chooseSaveFile(char* name) {
     std::strcat(name, DefaultExtension);
     // The dialog asked about the name as typed; the file actually written may exist too.
     if (fileExists(name)) {
-        const std::string question = std::string("Le fichier ") + name +
-                                     " existe déjà.\nVoulez-vous le remplacer ?";
+        const std::string question =
+            std::string("Le fichier ") + name + " existe déjà.\nVoulez-vous le remplacer ?";
         if (MessageBoxA(nullptr, question.c_str(), "Sauvegarde d'un fichier Kavrel...",
                         MB_YESNO | MB_ICONWARNING) != IDYES)
             return 0;

@@ -6,10 +6,11 @@
 #include "scene/scene_file.h"
 #include "support/dialogs_modal.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
-#include <QAbstractButton>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -48,10 +49,17 @@ std::set<QString> listedNames(QFileDialog* dialog) {
     return names;
 }
 
+// Types `path` into the dialog's name box and confirms, as a user would.
+void typeAndConfirm(QFileDialog* dialog, const QString& path) {
+    auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(box, nullptr);
+    box->setText(path);
+    static_cast<QDialog*>(dialog)->accept();
+}
+
 ModalScript::Step chooseFile(const QString& path) {
     return onModal<QFileDialog>([path](QFileDialog* dialog) {
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
+        typeAndConfirm(dialog, path);
         return true;
     });
 }
@@ -90,8 +98,8 @@ std::string sceneSummary() {
     std::string text;
     for (int i = 0; i < VertexTable.count; ++i) {
         const Vertex& v = VertexTable[i];
-        text += "v " + std::to_string(v.x) + " " + std::to_string(v.y) + " " +
-                std::to_string(v.z) + "\n";
+        text += "v " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z) +
+                "\n";
     }
     for (int i = 0; i < FaceTable.count; ++i) {
         const Face& f = FaceTable[i];
@@ -164,8 +172,7 @@ TEST_F(FileDialogs, OpenDialogListsKavrelFilesInAnyLetterCase) {
         listed = listedNames(dialog);
         if (listed.empty())
             return false; // the folder is read in the background
-        dialog->selectFile(path("b.KVL"));
-        static_cast<QDialog*>(dialog)->accept();
+        typeAndConfirm(dialog, path("b.KVL"));
         return true;
     }));
     EXPECT_NE(chooseOpenFile(name), 0);
@@ -205,14 +212,30 @@ TEST_F(FileDialogs, SaveAppendsTheExtensionOnlyToANameWithout) {
         ModalScript script;
         script.then(onModal<QFileDialog>([&](QFileDialog* dialog) {
             title = dialog->windowTitle();
-            dialog->selectFile(path(c.typed));
-            static_cast<QDialog*>(dialog)->accept();
+            typeAndConfirm(dialog, path(c.typed));
             return true;
         }));
         EXPECT_EQ(chooseSaveFile(name), 1) << c.typed;
         EXPECT_EQ(QString::fromUtf8(name), path(c.chosen));
         EXPECT_EQ(title, QStringLiteral("Sauvegarde d'un fichier Kavrel..."));
     }
+}
+
+TEST_F(FileDialogs, ReplacingTheFileWithTheAppendedExtensionIsConfirmed) {
+    writeFile(path("maison.KVL"), "x");
+    for (const bool replace : {false, true}) {
+        std::memset(name, 0, sizeof name);
+        QString question;
+        ModalScript script;
+        script.then(chooseFile(path("maison"))).then(onModal<QMessageBox>([&](QMessageBox* box) {
+            question = box->text();
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            return true;
+        }));
+        EXPECT_EQ(chooseSaveFile(name), replace ? 1 : 0);
+        EXPECT_TRUE(question.contains(path("maison.KVL"))) << question.toStdString();
+    }
+    EXPECT_EQ(QString::fromUtf8(name), path("maison.KVL"));
 }
 
 TEST_F(FileDialogs, DialogsRefuseAMissingFileOrFolderWithoutClosing) {
@@ -240,6 +263,7 @@ TEST_F(FileDialogs, DialogsRefuseAMissingFileOrFolderWithoutClosing) {
 
 TEST_F(FileDialogs, SavingIntoAFolderThatCannotBeWrittenKeepsTheOldFile) {
     const QString old = path("locked/old.KVL");
+    ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("locked")));
     writeFile(old, "the old file");
     ASSERT_EQ(chmod(QFile::encodeName(path("locked")).constData(), 0555), 0);

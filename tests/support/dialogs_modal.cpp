@@ -11,7 +11,9 @@ ModalScript::ModalScript() {
     timer.start();
 }
 
-ModalScript::~ModalScript() { EXPECT_TRUE(finished()) << "step " << next << " never ran"; }
+ModalScript::~ModalScript() {
+    EXPECT_TRUE(finished()) << "step " << next << " never ran";
+}
 
 ModalScript& ModalScript::then(Step step) {
     steps.push_back(std::move(step));
@@ -24,10 +26,21 @@ void ModalScript::poll() {
         return;
     }
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal->isVisible() && (modal != last || !last->isVisible()) &&
-        steps[next](modal)) {
+    if (modal != nullptr && modal->isVisible() && modal != last.data() && !running) {
+        // A step that opens another modal window only returns once the next step has
+        // closed that window: the step is claimed first and runs outside this timer, which
+        // keeps polling meanwhile.
+        const std::size_t index = next++;
+        const QPointer<QWidget> previous = last;
         last = modal;
-        ++next;
+        running = true;
+        QTimer::singleShot(0, modal, [this, index, previous, target = QPointer<QWidget>(modal)] {
+            running = false;
+            if (target && steps[index](target))
+                return;
+            next = index;
+            last = previous;
+        });
         return;
     }
     // A window the script does not expect would otherwise leave the test waiting for

@@ -32,6 +32,7 @@ private:
     QPointer<QWidget> last;
     QTimer timer;
     int polls = 0;
+    bool running = false; // a step is claimed but has not started yet
 };
 
 // The step that takes a widget of type T and runs `act` on it.
