@@ -3,7 +3,9 @@
 #include "platform/brush.h"
 #include "platform/dialog_template.h"
 #include "platform/window_internal.h"
+#include "platform/window_widgets.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QFontDatabase>
@@ -246,13 +248,18 @@ void applyScrollState(QScrollBar* bar, ControlState& state) {
 
 // ---- Layout -----------------------------------------------------------------------------
 
+// The template's typeface when this system has it; otherwise a sans-serif face whose
+// letters are as wide as those of the usual dialog fonts (DejaVu Sans Condensed gives the
+// same base units, 6 x 13 pixels at 8 points), so the layouts keep their proportions.
 QFont dialogFont(const DialogTemplate& dialogTemplate) {
     const QString family = QString::fromUtf8(dialogTemplate.typeface);
-    QFont font(family);
-    if (family.isEmpty() || !QFontDatabase::hasFamily(family)) {
-        font = QFont(QStringLiteral("Sans Serif"));
-        font.setStyleHint(QFont::SansSerif);
-    }
+    QFont font;
+    if (!family.isEmpty() && QFontDatabase::hasFamily(family))
+        font.setFamily(family);
+    else
+        font.setFamilies({QStringLiteral("DejaVu Sans Condensed"),
+                          QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
     font.setPointSize(std::max(dialogTemplate.pointSize, 1));
     return font;
 }
@@ -321,6 +328,13 @@ void addControl(HWND dialog, QWidget* parent, const DialogItemTemplate& item,
         button->setAutoDefault(false);
         button->setDefault(state->defaultButton);
         button->setFocusPolicy(Qt::ClickFocus);
+        QObject::connect(button, &QPushButton::clicked, button, [button] {
+            HWND pressed = windowOfWidget(button);
+            if (HWND target = owningDialog(pressed))
+                postMessage(target, WM_COMMAND,
+                            MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(pressed)), BN_CLICKED),
+                            reinterpret_cast<LPARAM>(pressed));
+        });
         widget = button;
     } else if (className == EditClass) {
         state->kind = ControlKind::Edit;
@@ -341,8 +355,8 @@ void addControl(HWND dialog, QWidget* parent, const DialogItemTemplate& item,
         auto* label = new QLabel(parent);
         if ((item.style & 0xF) == SS_ICON) {
             label->setAlignment(Qt::AlignCenter);
-            label->setPixmap(iconPixmap(LoadIconA(instance, item.text),
-                                        units.rect(0, 0, item.width, item.height).size()));
+            label->setPixmap(iconImage(LoadIconA(instance, item.text))
+                                 .pixmap(units.rect(0, 0, item.width, item.height).size()));
         } else {
             label->setText(text);
             label->setTextFormat(Qt::PlainText);
@@ -768,7 +782,7 @@ BOOL DeleteObject(HBRUSH brush) {
 }
 
 int FillRect(HDC dc, const RECT* area, HBRUSH brush) {
-    HWND window = windowOfDeviceContext(dc);
+    HWND window = dc != nullptr ? dc->window : nullptr;
     DialogState* state = dialogState(window);
     QWidget* widget = outerWidget(window);
     if (state == nullptr || widget == nullptr || area == nullptr || brush == nullptr)

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,24 +125,46 @@ void makeTriangle() {
     clearVertexSelection();
 }
 
-// Folder permissions do not hold for root: the save then runs as nobody.
-class UnprivilegedScope {
+// Makes a folder refuse new files: by its permissions, or, for root, whom permissions do
+// not stop, by the file system's immutable flag. Undone on destruction.
+class LockedFolder {
 public:
-    UnprivilegedScope() : root(geteuid() == 0) {
-        if (root) {
-            EXPECT_EQ(seteuid(65534), 0);
+    explicit LockedFolder(const QString& path) : name(QFile::encodeName(path)) {
+        if (geteuid() != 0) {
+            locked = chmod(name.constData(), 0555) == 0;
+            return;
         }
-    }
-    ~UnprivilegedScope() {
-        if (root) {
-            EXPECT_EQ(seteuid(0), 0);
+        const int fd = open(name.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            locked = immutable = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
         }
+        if (fd >= 0)
+            close(fd);
     }
-    UnprivilegedScope(const UnprivilegedScope&) = delete;
-    UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
+    ~LockedFolder() {
+        if (!immutable) {
+            chmod(name.constData(), 0755);
+            return;
+        }
+        const int fd = open(name.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+
+    bool locked = false;
 
 private:
-    bool root;
+    QByteArray name;
+    bool immutable = false;
 };
 
 class FileDialogs : public ::testing::Test {
@@ -263,24 +288,19 @@ TEST_F(FileDialogs, DialogsRefuseAMissingFileOrFolderWithoutClosing) {
 
 TEST_F(FileDialogs, SavingIntoAFolderThatCannotBeWrittenKeepsTheOldFile) {
     const QString old = path("locked/old.KVL");
-    ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("locked")));
     writeFile(old, "the old file");
-    ASSERT_EQ(chmod(QFile::encodeName(path("locked")).constData(), 0555), 0);
     makeTriangle();
+    LockedFolder lock(path("locked"));
+    if (!lock.locked)
+        GTEST_SKIP() << "this file system cannot lock a folder against root";
 
     QString caption, text;
-    int result = -1;
-    {
-        ModalScript script;
-        script.then(chooseFile(old))
-            .then(answerFileDialogBox(QMessageBox::Yes)) // replace it
-            .then(answerMessage(&caption, &text));
-        UnprivilegedScope nobody;
-        result = saveScene();
-    }
-    chmod(QFile::encodeName(path("locked")).constData(), 0755);
-    EXPECT_EQ(result, 0);
+    ModalScript script;
+    script.then(chooseFile(old))
+        .then(answerFileDialogBox(QMessageBox::Yes)) // replace it
+        .then(answerMessage(&caption, &text));
+    EXPECT_EQ(saveScene(), 0);
     EXPECT_EQ(caption, QStringLiteral("Attenntion..."));
     EXPECT_EQ(text, QStringLiteral("Erreur lors de la sauvegarde du Fichier!"));
     EXPECT_EQ(readFile(old), QByteArray("the old file"));

@@ -34,9 +34,10 @@ void ModalScript::poll() {
         const QPointer<QWidget> previous = last;
         last = modal;
         running = true;
-        QTimer::singleShot(0, modal, [this, index, previous, target = QPointer<QWidget>(modal)] {
+        QTimer::singleShot(0, &timer, [this, index, previous, target = QPointer<QWidget>(modal)] {
             running = false;
-            if (target && steps[index](target))
+            // The window may have closed meanwhile: the step then waits for the next one.
+            if (target && target->isVisible() && steps[index](target))
                 return;
             next = index;
             last = previous;
