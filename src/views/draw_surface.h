@@ -17,6 +17,7 @@
 #include "platform/ddraw.h"
 
 #include <cstdint>
+#include <cstring>
 
 class DrawSurface {
 public:
@@ -67,22 +68,33 @@ public:
         // The short vertical and horizontal lines inside a locked surface, which make up
         // most of a dense mesh's picture, are drawn right here; everything else goes
         // through the general path.
-        const int bits = depth();
-        if (backLocked && (x1 == x2 || y1 == y2) && (bits == 16 || bits == 24) &&
-            static_cast<std::uint32_t>(x1) < static_cast<std::uint32_t>(width()) &&
-            static_cast<std::uint32_t>(x2) < static_cast<std::uint32_t>(width()) &&
-            static_cast<std::uint32_t>(y1) < static_cast<std::uint32_t>(height()) &&
-            static_cast<std::uint32_t>(y2) < static_cast<std::uint32_t>(height())) {
-            const bool vertical = x1 == x2;
-            const std::int32_t count =
-                (vertical ? (y1 < y2 ? y2 - y1 : y1 - y2) : (x1 < x2 ? x2 - x1 : x1 - x2)) + 1;
-            std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y1 < y2 ? y1 : y2) * pitch;
-            const std::int32_t x = x1 < x2 ? x1 : x2;
-            if (bits == 16)
-                run<2>(row + x * 2, vertical ? pitch : 2, count, value);
-            else
-                run<3>(row + x * 3, vertical ? pitch : 3, count, value);
-            return 1;
+        if (backLocked) {
+            const int bits = depth();
+            const auto w = static_cast<std::uint32_t>(width());
+            const auto h = static_cast<std::uint32_t>(height());
+            if (x1 == x2) {
+                if (static_cast<std::uint32_t>(x1) < w && static_cast<std::uint32_t>(y1) < h &&
+                    static_cast<std::uint32_t>(y2) < h) {
+                    const std::int32_t top = y1 < y2 ? y1 : y2;
+                    const std::int32_t count = (y1 < y2 ? y2 - y1 : y1 - y2) + 1;
+                    std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(top) * pitch;
+                    if (bits == 24)
+                        return run<3>(row + x1 * 3, pitch, count, value);
+                    if (bits == 16)
+                        return run<2>(row + x1 * 2, pitch, count, value);
+                }
+            } else if (y1 == y2) {
+                if (static_cast<std::uint32_t>(y1) < h && static_cast<std::uint32_t>(x1) < w &&
+                    static_cast<std::uint32_t>(x2) < w) {
+                    const std::int32_t left = x1 < x2 ? x1 : x2;
+                    const std::int32_t count = (x1 < x2 ? x2 - x1 : x1 - x2) + 1;
+                    std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y1) * pitch;
+                    if (bits == 24)
+                        return run<3>(row + left * 3, 3, count, value);
+                    if (bits == 16)
+                        return run<2>(row + left * 2, 2, count, value);
+                }
+            }
         }
         return drawAnyLine(x1, y1, x2, y2, value);
     }
@@ -115,18 +127,19 @@ public:
 
 private:
     // `count` pixels from `at`, `step` bytes apart.
+    // Returns 1, drawLine's result.
     template <int Bytes>
-    static void run(std::uint8_t* at, std::ptrdiff_t step, std::int32_t count,
-                    std::uint32_t value) {
-        const auto low = static_cast<std::uint16_t>(value);
+    static int run(std::uint8_t* at, std::ptrdiff_t step, std::int32_t count, std::uint32_t value) {
+        // Little-endian: the low 16 bits first, then bits 16 to 23 at 24 bits.
+        const std::uint8_t low[2] = {static_cast<std::uint8_t>(value),
+                                     static_cast<std::uint8_t>(value >> 8)};
         const auto high = static_cast<std::uint8_t>(value >> 16);
-        for (std::int32_t i = 0; i < count; ++i, at += step) {
-            // Little-endian: the low 16 bits first, then bits 16 to 23 at 24 bits.
-            at[0] = static_cast<std::uint8_t>(low);
-            at[1] = static_cast<std::uint8_t>(low >> 8);
+        for (std::uint8_t* const end = at + step * count; at != end; at += step) {
+            std::memcpy(at, low, 2);
             if constexpr (Bytes == 3)
                 at[2] = high;
         }
+        return 1;
     }
     int drawAnyLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                     std::uint32_t value);

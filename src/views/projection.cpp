@@ -22,21 +22,17 @@ void ViewProjection::compute(ViewId view) {
     }
 }
 
-bool ViewProjection::cornersOf(const Face& face, std::array<ScreenPoint, MaxFaceVertices>& corners,
-                               bool skipHidden) const {
-    for (int k = 0; k < face.vertexCount; ++k) {
+bool ViewProjection::cornerOutsideTable(const Face& face, int first,
+                                        std::array<ScreenPoint, MaxFaceVertices>& corners,
+                                        bool skipHidden) const {
+    for (int k = first; k < face.vertexCount; ++k) {
         const auto slot = static_cast<std::size_t>(k);
         const int index = tableIndexOf(face, k);
-        if (index >= 0) {
-            if (skipHidden && hidden[static_cast<std::size_t>(index)] != 0)
-                return false;
-            corners[slot] = positions[static_cast<std::size_t>(index)];
-        } else {
-            const Vertex& vertex = *face.vertices[slot];
-            if (skipHidden && vertex.hidden != 0)
-                return false;
-            corners[slot] = worldToScreen(vertex, shownView);
-        }
+        const Vertex& vertex = *face.vertices[slot];
+        if (skipHidden && vertex.hidden != 0)
+            return false;
+        corners[slot] = index >= 0 ? positions[static_cast<std::size_t>(index)]
+                                   : worldToScreen(vertex, shownView);
     }
     return true;
 }

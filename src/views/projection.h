@@ -20,11 +20,27 @@ public:
     // `corners`; false, with `corners` incomplete, when a corner is hidden (any non-zero
     // hidden flag) and `skipHidden` is set.
     bool cornersOf(const Face& face, std::array<ScreenPoint, MaxFaceVertices>& corners,
-                   bool skipHidden) const;
+                   bool skipHidden) const {
+        for (int k = 0; k < face.vertexCount; ++k) {
+            const auto slot = static_cast<std::size_t>(k);
+            const int index = tableIndexOf(face, k);
+            if (index < 0)
+                return cornerOutsideTable(face, k, corners, skipHidden);
+            if (skipHidden && hidden[static_cast<std::size_t>(index)] != 0)
+                return false;
+            corners[slot] = positions[static_cast<std::size_t>(index)];
+        }
+        return true;
+    }
     ScreenPoint vertex(int index) const { return positions[static_cast<std::size_t>(index)]; }
     bool isHidden(int index) const { return hidden[static_cast<std::size_t>(index)] != 0; }
 
 private:
+    // cornersOf from corner k on, for a face whose corner k has no table index.
+    bool cornerOutsideTable(const Face& face, int k,
+                            std::array<ScreenPoint, MaxFaceVertices>& corners,
+                            bool skipHidden) const;
+
     // A corner's VertexTable index is the mesh index recorded with it (the model keeps
     // them equal, and the scene file and the face flip rely on it as well); an index
     // outside the table falls back to converting the corner itself.

@@ -32,13 +32,14 @@ std::uint8_t channel(double value) {
 
 // The closing edge P(0) to P(n-1), then the others: P(k) back to P(k-1) for face edges,
 // P(k-1) on to P(k) for outlines.
+template <bool Forwards>
 void edges(ViewWindow& target, const std::array<ScreenPoint, MaxFaceVertices>& p, int n,
-           bool forwards, std::uint32_t value) {
+           std::uint32_t value) {
     const auto last = static_cast<std::size_t>(n - 1);
     target.drawLine(p[0].x, p[0].y, p[last].x, p[last].y, value);
     for (std::size_t k = 1; k <= last; ++k) {
-        const ScreenPoint a = forwards ? p[k - 1] : p[k];
-        const ScreenPoint b = forwards ? p[k] : p[k - 1];
+        const ScreenPoint a = Forwards ? p[k - 1] : p[k];
+        const ScreenPoint b = Forwards ? p[k] : p[k - 1];
         target.drawLine(a.x, a.y, b.x, b.y, value);
     }
 }
@@ -53,7 +54,7 @@ void faceEdges(ViewWindow& target, const ViewProjection& projection) {
         const std::uint32_t value = packColour(channel(face.red), channel(face.green),
                                                channel(face.blue), desktopBitsPerPixel);
         // The closing edge first, then each corner back to the one before it.
-        edges(target, corners, face.vertexCount, false, value);
+        edges<false>(target, corners, face.vertexCount, value);
     }
 }
 
@@ -86,7 +87,7 @@ void selectedFaces(ViewWindow& target, const ViewProjection& projection) {
             continue;
         projection.cornersOf(face, corners, false);
         // Hidden corners or not, forwards: closing edge, then each corner to the next.
-        edges(target, corners, face.vertexCount, true, SelectedFaceValue);
+        edges<true>(target, corners, face.vertexCount, SelectedFaceValue);
     }
 }
 
