@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -49,6 +51,80 @@ void screenSpan(const Face& face, int axis, double sign, ViewId view, std::int32
     if (low > high)
         std::swap(low, high);
 }
+
+// The doubles in their order, as integers (NaN left out), to search over them.
+std::int64_t orderOf(double d) {
+    std::int64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits >= 0 ? bits : -(bits & std::numeric_limits<std::int64_t>::max()) - 1;
+}
+
+double fromOrder(std::int64_t key) {
+    const std::int64_t bits =
+        key >= 0 ? key : (-(key + 1)) | std::numeric_limits<std::int64_t>::min();
+    double d = 0;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+// The smallest double h whose pixel in the view reaches `target`. The pixel mapping never
+// decreases (each of its steps rounds monotonically), is below any target in 0 .. 65536
+// at -infinity and above it at +infinity.
+double firstReaching(std::int32_t target, double w, double e) {
+    std::int64_t below = orderOf(-std::numeric_limits<double>::infinity());
+    std::int64_t reaching = orderOf(std::numeric_limits<double>::infinity());
+    while (reaching - 1 > below) {
+        const std::int64_t middle = (below >> 1) + (reaching >> 1) + (below & reaching & 1);
+        if (pixelOf(fromOrder(middle), w, e) >= target)
+            reaching = middle;
+        else
+            below = middle;
+    }
+    return fromOrder(reaching);
+}
+
+// Whether a mouse coordinate m lies strictly between the pixels of a face's two extremes
+// on one screen axis, as screenSpan and a strict comparison decide it, but on the world
+// values: with the mapping never decreasing, low pixel < m exactly when the smaller world
+// value lies below the first one mapped to ceil(m), and m < high pixel exactly when the
+// larger one reaches the first one mapped to floor(m) + 1. No division per face.
+class StrictSpan {
+public:
+    StrictSpan(double m, int axis, double sign, ViewId view)
+        : mouse(m), worldAxis(axis), axisSign(sign), shownView(view) {
+        const double w = viewPixelSize[static_cast<std::size_t>(view)];
+        const double e = viewWorldExtent[static_cast<std::size_t>(view)];
+        usable = w > 0 && e > 0 && m >= 0 && m <= 65535;
+        if (usable) {
+            lowBelow = firstReaching(static_cast<std::int32_t>(std::ceil(m)), w, e);
+            highReaching = firstReaching(static_cast<std::int32_t>(std::floor(m)) + 1, w, e);
+        }
+    }
+
+    bool holds(const Face& face) const {
+        double least = 0;
+        double most = 0;
+        extremes(face, worldAxis, least, most);
+        const double a = axisSign * least;
+        const double b = axisSign * most;
+        if (!usable || std::isnan(a) || std::isnan(b)) {
+            std::int32_t low = 0;
+            std::int32_t high = 0;
+            screenSpan(face, worldAxis, axisSign, shownView, low, high);
+            return low < mouse && mouse < high;
+        }
+        return std::min(a, b) < lowBelow && std::max(a, b) >= highReaching;
+    }
+
+private:
+    double mouse;
+    int worldAxis;
+    double axisSign;
+    ViewId shownView;
+    bool usable = false;
+    double lowBelow = 0;
+    double highReaching = 0;
+};
 
 bool hasHiddenCorner(const Face& face) {
     for (int k = 0; k < face.vertexCount; ++k)
@@ -102,6 +178,8 @@ int pickFace(ViewId view) {
     // mousePixel holds whole pixels; the polygon test takes them as integers.
     const int px = static_cast<int>(mx);
     const int py = static_cast<int>(my);
+    const StrictSpan across(mx, axes.horizontal, axes.horizontalSign, view);
+    const StrictSpan down(my, axes.vertical, axes.verticalSign, view);
     std::array<ScreenPoint, MaxFaceVertices> corners{};
     int best = -1;
     double bestKey = 0;
@@ -111,15 +189,7 @@ int pickFace(ViewId view) {
             continue;
         // The horizontal extent first: it alone turns away all but a narrow column of
         // faces.
-        std::int32_t left = 0;
-        std::int32_t right = 0;
-        screenSpan(face, axes.horizontal, axes.horizontalSign, view, left, right);
-        if (!(left < mx && mx < right))
-            continue;
-        std::int32_t top = 0;
-        std::int32_t bottom = 0;
-        screenSpan(face, axes.vertical, axes.verticalSign, view, top, bottom);
-        if (!(top < my && my < bottom))
+        if (!across.holds(face) || !down.holds(face))
             continue;
         if (hasHiddenCorner(face))
             continue;

@@ -1,5 +1,6 @@
 // Picking with the mouse: the vertex and the face under the mouse, nearest the viewer
 // first, and the vertices inside a fence.
+#include "platform/region.h"
 #include "retained/holders.h"
 #include "scene/editing.h"
 #include "scene/model.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
+#include <random>
 #include <vector>
 
 namespace {
@@ -189,6 +192,83 @@ TEST_F(PickingTest, NearestFaceWinsBySumOfDepths) {
     frontFace({{45, 45}, {160, 45}, {45, 160}}, 1.2);
     mouseAt(FrontView, 100, 100);
     EXPECT_EQ(pickFace(FrontView), triangle);
+}
+
+// The face pick written the plain way: each corner converted, the box from the corner
+// pixels, the polygon test, the depth sums.
+int referencePickFace(ViewId view) {
+    const ViewAxes& axes = viewAxes(view);
+    int best = -1;
+    double bestKey = 0;
+    for (int i = 0; i < FaceTable.count; ++i) {
+        const Face& face = FaceTable[i];
+        std::vector<platform::POINT> polygon;
+        bool hidden = false;
+        double key = 0;
+        for (int k = 0; k < face.vertexCount; ++k) {
+            const Vertex& v = *face.vertices[static_cast<std::size_t>(k)];
+            const ScreenPoint p = worldToScreen(v, view);
+            polygon.push_back({p.x, p.y});
+            hidden = hidden || v.hidden != 0;
+            key += axes.depth == 0 ? v.x : axes.depth == 1 ? v.y : v.z;
+        }
+        auto [l, r] = std::minmax_element(polygon.begin(), polygon.end(),
+                                          [](auto a, auto b) { return a.x < b.x; });
+        auto [t, b] = std::minmax_element(polygon.begin(), polygon.end(),
+                                          [](auto a, auto c) { return a.y < c.y; });
+        if (!(l->x < mousePixel.x && mousePixel.x < r->x && t->y < mousePixel.y &&
+              mousePixel.y < b->y) ||
+            hidden)
+            continue;
+        platform::HRGN region = platform::CreatePolygonRgn(
+            polygon.data(), static_cast<int>(polygon.size()), platform::WINDING);
+        const bool inside = platform::PtInRegion(region, static_cast<int>(mousePixel.x),
+                                                 static_cast<int>(mousePixel.y)) != 0;
+        platform::DeleteObject(region);
+        if (inside && (best < 0 || (axes.nearestIsLargest ? key > bestKey : key < bestKey))) {
+            best = i;
+            bestKey = key;
+        }
+    }
+    return best;
+}
+
+TEST_F(PickingTest, FacePickAgreesWithThePlainWayOnPixelBorders) {
+    // Corners on, just beside and between the world values where pixels change, around
+    // the mouse, so that the bounding-box borders fall exactly on the mouse often.
+    std::mt19937 random(99);
+    std::uniform_int_distribution<int> pixel(95, 105);
+    std::uniform_int_distribution<int> nudge(-2, 2);
+    auto world = [&] {
+        float value = static_cast<float>(pixel(random) / 12.5 - 10);
+        for (int n = nudge(random); n != 0; n += n < 0 ? 1 : -1)
+            value = std::nextafter(value, n < 0 ? -100.0f : 100.0f);
+        return value;
+    };
+    for (int round = 0; round < 40; ++round) {
+        newScene();
+        for (int f = 0; f < 25; ++f) {
+            const int corners = 3 + f % 3;
+            for (int k = 0; k < corners; ++k)
+                vertex(world(), world(), world());
+            std::vector<int> listed;
+            for (int k = corners; k > 0; --k)
+                listed.push_back(VertexTable.count - k);
+            clearVertexSelection();
+            for (int index : listed)
+                toggleVertexSelection(index);
+            ASSERT_EQ(createFaceFromSelection(), 1);
+        }
+        clearVertexSelection();
+        for (ViewId view = FirstView; view <= LastView; ++view)
+            for (int m = 0; m < 6; ++m) {
+                mouseAt(view, pixel(random), pixel(random));
+                const int expected = referencePickFace(view);
+                clearFaceSelection();
+                EXPECT_EQ(pickFace(view), expected)
+                    << "view " << view << " mouse " << mousePixel.x << "," << mousePixel.y;
+            }
+    }
 }
 
 TEST_F(PickingTest, FacePickSkipsHiddenAndEdgeOnFaces) {
