@@ -277,8 +277,9 @@ struct DialogUnits {
         baseWidth = std::max((letters / 26 + 1) / 2, 1);
         baseHeight = std::max(metrics.height(), 1);
     }
-    int x(int units) const { return units * baseWidth / 4; }
-    int y(int units) const { return units * baseHeight / 8; }
+    // Rounded to the nearest pixel, as dialog units always were.
+    int x(int units) const { return (units * baseWidth + 2) / 4; }
+    int y(int units) const { return (units * baseHeight + 4) / 8; }
     QRect rect(int left, int top, int width, int height) const {
         return {x(left), y(top), x(width), y(height)};
     }
@@ -362,6 +363,7 @@ void addControl(HWND dialog, QWidget* parent, const DialogItemTemplate& item,
             label->setTextFormat(Qt::PlainText);
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setIndent(0); // the text starts at the edge, framed or not
         }
         if (item.exStyle & WS_EX_STATICEDGE) {
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);

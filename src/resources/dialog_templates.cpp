@@ -41,11 +41,10 @@ constexpr std::array<DialogItemTemplate, 7> aboutItems{{
      IDC_STATIC, AboutText, WS_EX_STATICEDGE, 5, 20, 85, 73},
     {StaticClass, "ICON1", IDC_STATIC, SS_ICON, WS_EX_STATICEDGE, 125, 5, 20, 20},
     {StaticClass, "Commentaires:", IDC_STATIC, AboutText, WS_EX_STATICEDGE, 94, 28, 85, 10},
-    {StaticClass, "Au suivi des tickets (issues) du dépôt de Kavrel", IDC_STATIC, AboutText,
-     WS_EX_STATICEDGE, 94, 41, 85, 20},
-    {StaticClass, "L'adresse du dépôt est dans son fichier", IDC_STATIC, AboutText,
-     WS_EX_STATICEDGE, 94, 63, 85, 20},
-    {StaticClass, "README.md", IDC_STATIC, AboutText, WS_EX_STATICEDGE, 94, 84, 85, 9},
+    {StaticClass, "Par le suivi des tickets (issues)", IDC_STATIC, AboutText, WS_EX_STATICEDGE, 94,
+     41, 85, 20},
+    {StaticClass, "du dépôt de Kavrel,", IDC_STATIC, AboutText, WS_EX_STATICEDGE, 94, 63, 85, 20},
+    {StaticClass, "voir README.md", IDC_STATIC, AboutText, WS_EX_STATICEDGE, 94, 84, 85, 9},
 }};
 
 constexpr std::array<DialogItemTemplate, 9> faceItems{{
