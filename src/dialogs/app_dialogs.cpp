@@ -176,3 +176,7 @@ void showMousePosition() {
         SetDlgItemTextA(dialog, id, text);
     }
 }
+
+void showDepthRefusal() {
+    MessageBoxA(nullptr, DepthRefusalText, DepthRefusalCaption, MB_OK);
+}

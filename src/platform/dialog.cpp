@@ -307,7 +307,9 @@ LRESULT dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    if (handled == 0 && message == WM_CLOSE && liveWindow(window) != nullptr) {
+    // A dialog that ended meanwhile is left alone.
+    const DialogState* after = dialogState(window);
+    if (handled == 0 && message == WM_CLOSE && after != nullptr && !after->ended) {
         HWND cancel = GetDlgItem(window, IDCANCEL);
         postMessage(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                     reinterpret_cast<LPARAM>(cancel));

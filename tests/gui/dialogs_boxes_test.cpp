@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -511,6 +512,24 @@ TEST_F(Dialogs, TabMovesBetweenTheEditBoxesAndButtons) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     runMainLoopOnce();
     EXPECT_EQ(QApplication::focusWidget(), control(dialog, FaceFlip));
+}
+
+TEST_F(Dialogs, DepthRefusalIsAPlainMessageBox) {
+    QString caption, shown;
+    int buttons = 0;
+    ModalScript script;
+    script.then(onModal<QMessageBox>([&](QMessageBox* box) {
+        caption = box->windowTitle();
+        shown = box->text();
+        buttons = int(box->buttons().size());
+        box->accept();
+        return true;
+    }));
+    showDepthRefusal();
+    EXPECT_EQ(caption, QStringLiteral("Attention..."));
+    EXPECT_EQ(shown, QStringLiteral("Vous devez configurer votre bureau avec 16 ou 24bits de "
+                                    "profondeurs de couleur."));
+    EXPECT_EQ(buttons, 1);
 }
 
 TEST_F(Dialogs, ServicesRefuseWhatIsNotThere) {
