@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/app_window.h"
+#include "dialogs/app_dialogs.h"
 #include "retained/view_window.h"
 #include "scene/editing.h"
 #include "scene/model.h"
@@ -103,6 +104,7 @@ void mouseMove(ViewId view, LPARAM lParam) {
     mouseToWorld(view, lParam);
     if (showMouseAxes != 0)
         markForRedraw(view);
+    showMousePosition();
     if (isMoveMode(toolMode) && dragActive)
         dragStep(view, true);
     else if (toolMode == ToolMode::Fence && fenceActive)
@@ -202,6 +204,10 @@ void popUpCommand(int command) {
         requestRedraw(0);
         break;
     case EditFacesCommand:
+        if (FaceSelection.count != 0 && faceDialogOpen == 0) {
+            faceDialogOpen = 1;
+            faceDialog.show(DialogWindow::Modeless);
+        }
         break;
     case MoveXYCommand:
         chooseTool(ToolMode::MoveXY);

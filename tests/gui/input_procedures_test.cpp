@@ -1,5 +1,6 @@
 // The orthographic views' window procedures, called directly with messages: no window is
 // needed for what only changes the model and the shared interaction state.
+#include "dialogs/app_dialogs.h"
 #include "retained/holders.h"
 #include "retained/view_window.h"
 #include "scene/editing.h"
@@ -452,6 +453,16 @@ TEST_F(ViewInputTest, HideAndShowVertices) {
     command(BackView, ShowVerticesCommand);
     EXPECT_EQ(VertexTable[hidden].hidden, 0);
     EXPECT_EQ(marks(), "tblrfbp");
+}
+
+TEST_F(ViewInputTest, EditionNeedsASelectedFace) {
+    toggleVertexSelection(vertex(0, 0, 0));
+    toggleVertexSelection(vertex(1, 0, 0));
+    toggleVertexSelection(vertex(1, 1, 0));
+    ASSERT_EQ(createFaceFromSelection(), 1);
+    command(TopView, EditFacesCommand);
+    EXPECT_EQ(faceDialogOpen, 0);
+    EXPECT_EQ(faceDialog.window, nullptr);
 }
 
 TEST_F(ViewInputTest, ClosedViewsIgnoreWindowNotifications) {
