@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <vector>
 
 using platform::FAILED;
 
@@ -198,6 +199,37 @@ void toggleVertexSelection(int index) {
     } else {
         entries[static_cast<std::size_t>(VertexSelection.count++)] = index;
         VertexSelection.listed[flag] = true;
+        VertexTable[index].displayState = 2;
+    }
+}
+
+void toggleVertexSelections(std::span<const int> indices) {
+    auto& entries = VertexSelection.entries;
+    std::vector<int> added;
+    bool removed = false;
+    for (const int index : indices) {
+        assert(index >= 0 && index < VertexTable.count);
+        const auto flag = static_cast<std::size_t>(index);
+        if (VertexSelection.listed[flag]) {
+            VertexSelection.listed[flag] = false;
+            VertexTable[index].displayState = 1;
+            removed = true;
+        } else {
+            added.push_back(index);
+        }
+    }
+    if (removed) {
+        int kept = 0;
+        for (int k = 0; k < VertexSelection.count; ++k) {
+            const int index = entries[static_cast<std::size_t>(k)];
+            if (VertexSelection.listed[static_cast<std::size_t>(index)])
+                entries[static_cast<std::size_t>(kept++)] = index;
+        }
+        VertexSelection.count = kept;
+    }
+    for (const int index : added) {
+        entries[static_cast<std::size_t>(VertexSelection.count++)] = index;
+        VertexSelection.listed[static_cast<std::size_t>(index)] = true;
         VertexTable[index].displayState = 2;
     }
 }

@@ -139,6 +139,10 @@ void clearVertexSelection();
 // Removes `index` from VertexSelection (later entries keep their order) and shows it as
 // normal, or appends it and shows it as selected. Assumes a live vertex index.
 void toggleVertexSelection(int index);
+// The same as toggleVertexSelection on each of `indices` in turn, in one pass over the
+// selection however many are toggled off: the kept entries stay in their order and the
+// newly selected ones follow in the order given. Assumes live, distinct indices.
+void toggleVertexSelections(std::span<const int> indices);
 void clearFaceSelection();
 // Appends `index` to FaceSelection unless it is listed. Assumes a live face index.
 void selectFace(int index);

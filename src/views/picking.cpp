@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -215,12 +216,16 @@ void fenceSelect(int x1, int y1, int x2, int y2, ViewId view) {
     const int right = std::max(x1, x2);
     const int top = std::min(y1, y2);
     const int bottom = std::max(y1, y2);
+    // Toggled together: one by one, taking each out of a long selection would shift the
+    // rest of the list every time.
+    std::vector<int> inside;
     for (int i = 0; i < VertexTable.count; ++i) {
         const Vertex& vertex = VertexTable[i];
         if (vertex.hidden != 0)
             continue;
         const ScreenPoint s = worldToScreen(vertex, view);
         if (left < s.x && s.x < right && top < s.y && s.y < bottom)
-            toggleVertexSelection(i);
+            inside.push_back(i);
     }
+    toggleVertexSelections(inside);
 }

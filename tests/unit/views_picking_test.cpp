@@ -319,4 +319,20 @@ TEST_F(PickingTest, FenceTogglesShownVerticesStrictlyInside) {
     EXPECT_EQ(selectedVertices(), std::vector<int>{inside});
 }
 
+TEST_F(PickingTest, FenceGivesTheSelectionOfTogglingOneByOne) {
+    const int a = frontPixel(50, 50);
+    const int b = frontPixel(60, 50);
+    const int c = frontPixel(70, 50);
+    const int d = frontPixel(80, 50);
+    const int outside = frontPixel(200, 50);
+    toggleVertexSelection(c);
+    toggleVertexSelection(outside);
+    toggleVertexSelection(a);
+    fenceSelect(40, 40, 90, 60, FrontView);
+    EXPECT_EQ(selectedVertices(), (std::vector<int>{outside, b, d}));
+    EXPECT_EQ(VertexTable[a].displayState, 1);
+    EXPECT_EQ(VertexTable[c].displayState, 1);
+    EXPECT_EQ(VertexTable[d].displayState, 2);
+}
+
 } // namespace
