@@ -1,0 +1,278 @@
+// The editor's frame and views: start-up state, opening and closing every view from "Vues"
+// and by its close box, the display options, the perspective keys and spin, the lights of a
+// re-opened perspective view, and the views following the frame when it moves.
+#include "app/app_state.h"
+#include "app/app_window.h"
+#include "app/application.h"
+#include "app/frame_procedure.h"
+#include "retained/holders.h"
+#include "retained/view_window.h"
+#include "scene/editing.h"
+#include "support/editor_session.h"
+#include "views/draw_surface.h"
+
+#include <QMdiSubWindow>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace platform;
+using namespace editor_test;
+
+namespace {
+
+struct ViewCase {
+    int command;
+    ViewWindow* view;
+    AppWindow* window;
+    const char* title;
+    QRgb background;
+};
+
+const ViewCase viewCases[] = {
+    {TopViewCommand, &topView, &topAppWindow, "Dessus", qRgb(155, 155, 155)},
+    {BottomViewCommand, &bottomView, &bottomAppWindow, "Bas", qRgb(155, 155, 155)},
+    {RightViewCommand, &rightView, &rightAppWindow, "Droite", qRgb(155, 155, 155)},
+    {LeftViewCommand, &leftView, &leftAppWindow, "Gauche", qRgb(155, 155, 155)},
+    {FrontViewCommand, &frontView, &frontAppWindow, "Devant", qRgb(155, 155, 155)},
+    {BackViewCommand, &backView, &backAppWindow, "Derriere", qRgb(155, 155, 155)},
+    {PerspectiveCommand, &perspectiveView, &perspectiveAppWindow, "Perspective",
+     qRgb(5, 5, 5)},
+};
+
+bool anyViewOpen() {
+    for (const ViewCase& entry : viewCases)
+        if (entry.view->isOpen != 0)
+            return true;
+    return false;
+}
+
+// The turn of meshFrame about y, in degrees, read from where it sends +z.
+double turnAboutY() {
+    const auto& m = meshFrame.frame->transform().m;
+    return std::atan2(m[2][0], m[2][2]) * 180 / 3.14159265358979;
+}
+
+bool isIdentity(const rm::D3DRMMATRIX4D& matrix) {
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (std::abs(matrix.m[row][column] - (row == column ? 1.0f : 0.0f)) > 1e-5f)
+                return false;
+    return true;
+}
+
+bool sameMatrix(const rm::D3DRMMATRIX4D& a, const rm::D3DRMMATRIX4D& b) {
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (std::abs(a.m[row][column] - b.m[row][column]) > 1e-5f)
+                return false;
+    return true;
+}
+
+class EditorShellTest : public ::testing::Test {
+protected:
+    EditorSession session;
+};
+
+TEST_F(EditorShellTest, StartsMaximisedWithNoViewAndRulesChecked) {
+    QWidget* frame = outerWidget(frameWindow.hwnd);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Kavrel 0.1"));
+    EXPECT_NE(frameWindow.mdiClient, nullptr);
+    EXPECT_FALSE(anyViewOpen());
+    EXPECT_TRUE(checked(RulesCommand));
+    EXPECT_FALSE(checked(MouseAxesCommand));
+    for (const ViewCase& entry : viewCases)
+        EXPECT_FALSE(checked(entry.command)) << entry.title;
+    EXPECT_TRUE(desktopBitsPerPixel == 16 || desktopBitsPerPixel == 24);
+    EXPECT_EQ(theApplication.bitsPerPixel, desktopBitsPerPixel);
+    EXPECT_EQ(RulerColour, packColour(100, 100, 100, desktopBitsPerPixel));
+}
+
+TEST_F(EditorShellTest, EachViewOpensAndClosesFromTheMenuAndByItsCloseBox) {
+    for (const ViewCase& entry : viewCases) {
+        SCOPED_TRACE(entry.title);
+        choose(entry.command);
+        ASSERT_EQ(entry.view->isOpen, 1);
+        EXPECT_TRUE(checked(entry.command));
+        QWidget* outer = outerWidget(entry.window->hwnd);
+        ASSERT_NE(outer, nullptr);
+        EXPECT_EQ(outer->windowTitle(), QString::fromUtf8(entry.title));
+        EXPECT_EQ(outer->frameGeometry().size(), QSize(256, 275));
+        const QImage picture = presented(entry.window->hwnd);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.pixel(1, 1) & 0xFFFFFF, entry.background & 0xFFFFFF);
+
+        choose(entry.command);
+        EXPECT_EQ(entry.view->isOpen, 0);
+        EXPECT_FALSE(checked(entry.command));
+        EXPECT_FALSE(IsWindow(entry.window->hwnd));
+
+        choose(entry.command);
+        ASSERT_EQ(entry.view->isOpen, 1);
+        auto* sub = qobject_cast<QMdiSubWindow*>(outerWidget(entry.window->hwnd));
+        ASSERT_NE(sub, nullptr);
+        sub->close();
+        run();
+        EXPECT_EQ(entry.view->isOpen, 0);
+        EXPECT_FALSE(checked(entry.command));
+        EXPECT_FALSE(IsWindow(entry.window->hwnd));
+    }
+}
+
+TEST_F(EditorShellTest, DisplayOptionsToggleTheirCheckMarksAndRedrawTheOrthographicViews) {
+    struct Case {
+        int command;
+        int* flag;
+        int atStart;
+    };
+    const Case cases[] = {{RulesCommand, &showRulers, 1}, {MouseAxesCommand, &showMouseAxes, 0}};
+    for (const Case& entry : cases) {
+        for (const int expected : {1 - entry.atStart, entry.atStart}) {
+            // Opening and closing a view leaves it unmarked, and closed views keep marks.
+            choose(PerspectiveCommand);
+            choose(PerspectiveCommand);
+            choose(TopViewCommand);
+            choose(TopViewCommand);
+            ASSERT_EQ(perspectiveView.needsRedraw, 0);
+            ASSERT_EQ(topView.needsRedraw, 0);
+            choose(entry.command);
+            EXPECT_EQ(*entry.flag, expected);
+            EXPECT_EQ(checked(entry.command), expected == 1);
+            EXPECT_EQ(topView.needsRedraw, 1);
+            EXPECT_EQ(perspectiveView.needsRedraw, 0);
+        }
+    }
+}
+
+TEST_F(EditorShellTest, ArrowKeysTurnTheMeshAboutTheWorldAxesAndEscapePutsItBack) {
+    generateGrid();
+    choose(PerspectiveCommand);
+    const HWND view = perspectiveAppWindow.hwnd;
+    const QImage unturned = presented(view);
+
+    key(view, Qt::Key_Left);
+    run();
+    EXPECT_NEAR(turnAboutY(), 5, 1e-3);
+    EXPECT_NE(presented(view), unturned);
+    key(view, Qt::Key_Right);
+    run();
+    EXPECT_TRUE(isIdentity(meshFrame.frame->transform()));
+
+    for (int press = 0; press < 4; ++press)
+        key(view, Qt::Key_Up);
+    run();
+    const auto& m = meshFrame.frame->transform().m;
+    EXPECT_NEAR(m[2][1], -std::sin(20 * 3.14159265358979 / 180), 1e-5); // +z turns towards -y
+    EXPECT_NEAR(m[2][2], std::cos(20 * 3.14159265358979 / 180), 1e-5);
+
+    key(view, Qt::Key_Escape);
+    run();
+    EXPECT_TRUE(isIdentity(meshFrame.frame->transform()));
+    EXPECT_EQ(presented(view), unturned);
+    EXPECT_TRUE(IsWindow(frameWindow.hwnd)); // Escape in a view does not close the program
+
+    key(view, Qt::Key_Up);
+    key(view, Qt::Key_Left);
+    run();
+    const rm::D3DRMMATRIX4D upThenLeft = meshFrame.frame->transform();
+    key(view, Qt::Key_Escape);
+    key(view, Qt::Key_Left);
+    key(view, Qt::Key_Up);
+    run();
+    EXPECT_FALSE(sameMatrix(upThenLeft, meshFrame.frame->transform()));
+    key(view, Qt::Key_Escape);
+    run();
+}
+
+TEST_F(EditorShellTest, SpinTurnsTheMeshOneStepPerMessageOnlyWhileThePerspectiveViewIsOpen) {
+    choose(StartCommand);
+    EXPECT_EQ(spinning, 1);
+    EXPECT_TRUE(isIdentity(meshFrame.frame->transform())); // no view: no turn
+
+    choose(PerspectiveCommand);
+    const double start = turnAboutY();
+    for (int message = 0; message < 3; ++message)
+        PostMessageA(nullptr, WM_NULL, 0, 0);
+    const int passes = run();
+    EXPECT_GE(passes, 3);
+    EXPECT_NEAR(turnAboutY() - start, 5.0 * passes, 1e-2);
+    EXPECT_EQ(perspectiveView.needsRedraw, 1); // the turned mesh shows after the next message
+
+    choose(StopCommand);
+    EXPECT_EQ(spinning, 0);
+    EXPECT_TRUE(isIdentity(meshFrame.frame->transform()));
+    choose(PerspectiveCommand);
+}
+
+TEST_F(EditorShellTest, AReopenedPerspectiveViewIsLitByItsOwnThreeLightsOnly) {
+    generateGrid();
+    choose(PerspectiveCommand);
+    const QImage first = presented(perspectiveAppWindow.hwnd);
+    for (int round = 0; round < 2; ++round) {
+        choose(PerspectiveCommand);
+        choose(PerspectiveCommand);
+        ASSERT_EQ(perspectiveView.isOpen, 1);
+        EXPECT_EQ(presented(perspectiveAppWindow.hwnd), first) << "round " << round;
+        EXPECT_EQ(perspectiveView.devicePart.quality, 136);
+    }
+    choose(PerspectiveCommand);
+}
+
+TEST_F(EditorShellTest, AClosedViewLeavesNoCameraOrLightInTheScene) {
+    // The frames a view put under the root, kept alive here to see where they are after.
+    struct Held {
+        std::vector<rm::IDirect3DRMFrame*> frames;
+        void take(FrameHolder& holder) {
+            ASSERT_NE(holder.frame, nullptr);
+            ASSERT_EQ(holder.frame->parent(), sceneRoot.root.frame);
+            holder.frame->AddRef();
+            frames.push_back(holder.frame);
+        }
+        void expectOutOfTheScene() {
+            for (rm::IDirect3DRMFrame* frame : frames) {
+                EXPECT_EQ(frame->parent(), nullptr);
+                frame->Release();
+            }
+            frames.clear();
+        }
+    };
+    Held held;
+    choose(TopViewCommand);
+    held.take(topView.camera);
+    choose(TopViewCommand); // closed from the menu
+    held.expectOutOfTheScene();
+
+    choose(PerspectiveCommand);
+    held.take(perspectiveView.camera);
+    held.take(perspectiveView.ambientLight.carrier);
+    held.take(perspectiveView.directionalLight.carrier);
+    held.take(spotLight.carrier);
+    qobject_cast<QMdiSubWindow*>(outerWidget(perspectiveAppWindow.hwnd))->close();
+    run();
+    held.expectOutOfTheScene();
+    EXPECT_EQ(spotLight.light, nullptr);
+}
+
+TEST_F(EditorShellTest, MovingTheFrameKeepsTheOpenViewsScreenRectanglesCurrent) {
+    for (const int command : {TopViewCommand, FrontViewCommand, PerspectiveCommand})
+        choose(command);
+    ShowWindow(frameWindow.hwnd, SW_RESTORE);
+    MoveWindow(frameWindow.hwnd, 40, 30, 900, 700, TRUE);
+    run();
+    for (AppWindow* view : {&topAppWindow, &frontAppWindow, &perspectiveAppWindow}) {
+        const QPoint corner = clientWidget(view->hwnd)->mapToGlobal(QPoint(0, 0));
+        EXPECT_EQ(view->screenClientRect.left, corner.x());
+        EXPECT_EQ(view->screenClientRect.top, corner.y());
+    }
+    RECT client;
+    GetClientRect(frameWindow.hwnd, &client);
+    EXPECT_EQ(outerWidget(frameWindow.mdiClient)->size(), QSize(client.right, client.bottom));
+}
+
+} // namespace
