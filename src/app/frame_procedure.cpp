@@ -187,11 +187,19 @@ LRESULT frameWindowProcedure(platform::HWND window, platform::UINT message, WPAR
             return 0;
         }
         break;
-    case platform::WM_CLOSE:
+    case platform::WM_CLOSE: {
         if (confirmUnsavedWork() == 0)
             return 0;
         closeSequence();
-        break;
+        const LRESULT result = platform::DefWindowProcA(window, message, wParam, lParam);
+        // The views went with the frame, and the close requests posted to them are never
+        // taken: their composites let go of what they hold now, so that the last redraw
+        // pass has nothing to draw into windows that no longer exist.
+        for (int viewId = 1; viewId <= 6; ++viewId)
+            viewWindow(viewId).close();
+        perspectiveView.close();
+        return result;
+    }
     case platform::WM_MOVE:
         frameWindow.refreshGeometry();
         refreshOpenViews();

@@ -44,7 +44,8 @@ enum MainMenuCommand : int {
 //   WM_CLOSE    with unsaved changes, first the question of confirmUnsavedWork: "Annuler"
 //               (or a save that did not happen) returns 0 and the program goes on. Then a
 //               close request to every open view, quitRequested, and the default
-//               processing destroys the frame with its views.
+//               processing destroys the frame with its views, whose composites then let go
+//               of what they hold.
 //   WM_MOVE     the frame's and every open view's screen rectangles, then a redraw of the
 //   WM_SIZE     orthographic views; WM_SIZE also stretches the MDI client over the client
 //               area.
