@@ -28,8 +28,10 @@ std::unordered_map<const QWidget*, HWND>& widgetWindows() {
 }
 
 std::vector<std::unique_ptr<ClassRecord>>& classTable() {
-    static std::vector<std::unique_ptr<ClassRecord>> table;
-    return table;
+    // Never destroyed: the program's window classes are globals that unregister
+    // themselves when they are destroyed at exit, which may be after this table's turn.
+    static auto* table = new std::vector<std::unique_ptr<ClassRecord>>;
+    return *table;
 }
 
 std::deque<MSG>& messageQueue() {

@@ -1,0 +1,102 @@
+// The program's entry point as a whole: start-up, the main loop and its exit code, and the
+// desktop depth check on real X servers of 8, 16 and 24 bits (Xvfb, where it is installed).
+#include "app/app_state.h"
+#include "app/app_window.h"
+#include "app/startup.h"
+#include "platform/startup.h"
+#include "support/dialogs_modal.h"
+#include "support/editor_session.h"
+#include "views/draw_surface.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace platform;
+
+namespace {
+
+int runEntryPoint() {
+    char noCommandLine[] = "";
+    return WinMain(processInstance(), nullptr, noCommandLine, SW_SHOWNORMAL);
+}
+
+TEST(EditorExitTest, EscapeInTheFrameEndsTheProgramWithExitCodeZero) {
+    if (qEnvironmentVariableIsSet("KAVREL_DEPTH_CHILD"))
+        GTEST_SKIP() << "only the depth check runs in the child";
+    bool pressed = false;
+    // Once the loop waits for its first message, as a user would, the frame has the focus.
+    QTimer::singleShot(50, [&pressed] {
+        editor_test::mouse(QTest::MouseMove, frameWindow.hwnd, QPoint(20, 20));
+        editor_test::key(frameWindow.hwnd, Qt::Key_Escape);
+        pressed = true;
+    });
+    EXPECT_EQ(runEntryPoint(), 0);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(quitRequested, 1);
+    EXPECT_FALSE(IsWindow(frameWindow.hwnd));
+    flushDeletedWindows();
+}
+
+// Runs in a child program on an X server of the depth given in KAVREL_DEPTH_CHILD.
+TEST(EditorExitTest, DepthChild) {
+    const QByteArray depth = qgetenv("KAVREL_DEPTH_CHILD");
+    if (depth.isEmpty())
+        GTEST_SKIP() << "runs as the child of DesktopDepthDecidesWhetherTheProgramStarts";
+    if (depth == "8") {
+        QString caption;
+        QString text;
+        ModalScript script;
+        script.then(onModal<QMessageBox>([&](QMessageBox* box) {
+            caption = box->windowTitle();
+            text = box->text();
+            box->accept();
+            return true;
+        }));
+        EXPECT_EQ(runEntryPoint(), 0);
+        EXPECT_EQ(frameWindow.hwnd, nullptr); // nothing was created
+        EXPECT_EQ(caption, QStringLiteral("Attention..."));
+        EXPECT_EQ(text, QStringLiteral("Vous devez configurer votre bureau avec 16 ou 24bits de "
+                                       "profondeurs de couleur."));
+        return;
+    }
+    QTimer::singleShot(100, [] {
+        editor_test::mouse(QTest::MouseMove, frameWindow.hwnd, QPoint(20, 20));
+        editor_test::key(frameWindow.hwnd, Qt::Key_Escape);
+    });
+    EXPECT_EQ(runEntryPoint(), 0);
+    EXPECT_EQ(desktopBitsPerPixel, depth.toInt());
+    EXPECT_EQ(RulerColour, packColour(100, 100, 100, depth.toInt()));
+}
+
+TEST(EditorExitTest, DesktopDepthDecidesWhetherTheProgramStarts) {
+    if (qEnvironmentVariableIsSet("KAVREL_DEPTH_CHILD"))
+        GTEST_SKIP();
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfbRun.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    for (const char* depth : {"8", "16", "24"}) {
+        SCOPED_TRACE(depth);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KAVREL_DEPTH_CHILD"), QString::fromLatin1(depth));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                              QStringLiteral("-screen 0 800x600x%1").arg(QString::fromLatin1(depth)),
+                              QCoreApplication::applicationFilePath(),
+                              QStringLiteral("--gtest_filter=EditorExitTest.DepthChild")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
+}
+
+} // namespace
