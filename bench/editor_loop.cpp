@@ -1,0 +1,194 @@
+// Speed of the editor at work, through the real windows (Qt's offscreen platform unless
+// QT_QPA_PLATFORM says otherwise) and the main loop's own handling of each message:
+//   - one drag step at capacity (32,000 vertices, 32,000 faces) with all seven views open:
+//     a posted mouse move in "Déplacer XY" with 1,000 vertices selected, through the
+//     message, the move and the whole redraw pass; target at most 25 ms;
+//   - a mouse move that changes nothing: no view may be drawn;
+//   - start-up until the frame is shown; target at most 500 ms.
+#include "app/app_state.h"
+#include "app/app_window.h"
+#include "app/frame_procedure.h"
+#include "app/startup.h"
+#include "app/unsaved_work.h"
+#include "platform/startup.h"
+#include "platform/window.h"
+#include "retained/view_window.h"
+#include "scene/editing.h"
+#include "scene/model.h"
+#include "views/view_input.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+int savedArgc = 0;
+char** savedArgv = nullptr;
+std::chrono::steady_clock::time_point processStart;
+double platformStartMilliseconds = 0;
+
+constexpr int Columns = 179; // 179 x 179 > 32,000: a square grid over the whole view
+
+// 32,000 vertices over the 20 x 20 square the orthographic views show, gently rolling in
+// y, and 32,000 quadrilaterals between neighbours (the last rows wrap round).
+void buildCapacityScene() {
+    newScene();
+    for (int i = 0; i < MaxVertices; ++i) {
+        const int column = i % Columns;
+        const int row = i / Columns;
+        appendVertex(-9.5 + column * (19.0 / Columns), (i * 7919) % 13 * 0.02,
+                     -9.5 + row * (19.0 / Columns));
+    }
+    for (int i = 0; i < MaxFaces; ++i) {
+        const auto at = [i](int offset) { return (i + offset) % MaxVertices; };
+        const std::array corners{at(0), at(1), at(Columns + 1), at(Columns)};
+        setVertexSelectionList(corners);
+        createFaceFromSelection();
+    }
+    clearVertexSelection();
+}
+
+// Takes the posted message and handles it as the main loop does.
+void handleNextMessage() {
+    MSG message;
+    GetMessageA(&message, nullptr, 0, 0);
+    processMessage(message);
+}
+
+// Handles what is queued, ending with a message posted for the purpose.
+void settle() {
+    constexpr UINT Marker = WM_USER + 77;
+    PostMessageA(nullptr, Marker, 0, 0);
+    MSG message;
+    do {
+        GetMessageA(&message, nullptr, 0, 0);
+        processMessage(message);
+    } while (message.message != Marker);
+}
+
+void command(HWND window, int number) {
+    PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(number), 0);
+    settle();
+}
+
+void closeFrame() {
+    newScene();
+    rememberSceneAsSaved();
+    const HWND frame = frameWindow.hwnd;
+    PostMessageA(frame, WM_COMMAND, QuitCommand, 0);
+    while (IsWindow(frame)) // "Quitter" posts the close request that ends the frame
+        settle();
+}
+
+void openEverything() {
+    for (const int view : {TopViewCommand, BottomViewCommand, LeftViewCommand, RightViewCommand,
+                           FrontViewCommand, BackViewCommand, PerspectiveCommand})
+        command(frameWindow.hwnd, view);
+}
+
+int viewsMarked() {
+    int marked = perspectiveView.needsRedraw;
+    for (int view = 1; view <= 6; ++view)
+        marked += viewWindow(view).needsRedraw;
+    return marked;
+}
+
+void BM_DragStepAtCapacityWithSevenViews(benchmark::State& state) {
+    startUp(processInstance());
+    buildCapacityScene();
+    openEverything();
+    std::vector<int> selected(1000);
+    std::iota(selected.begin(), selected.end(), 16000);
+    for (const int vertex : selected)
+        toggleVertexSelection(vertex);
+    const HWND top = topAppWindow.hwnd;
+    command(top, MoveXYCommand);
+    PostMessageA(top, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    settle();
+
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth by one pixel, so the selection stays where it was.
+        const WORD x = (step++ % 2 == 0) ? 101 : 100;
+        PostMessageA(top, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 100));
+        handleNextMessage();
+    }
+    state.counters["vertices"] = VertexTable.count;
+    state.counters["faces"] = FaceTable.count;
+
+    PostMessageA(top, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+    settle();
+    closeFrame();
+}
+
+void BM_MouseMoveThatChangesNothing(benchmark::State& state) {
+    startUp(processInstance());
+    buildCapacityScene();
+    openEverything();
+    const HWND top = topAppWindow.hwnd;
+    command(top, CreateVertexCommand);
+    int drawn = 0;
+    int step = 0;
+    for (auto _ : state) {
+        const WORD x = (step++ % 2 == 0) ? 101 : 100;
+        PostMessageA(top, WM_MOUSEMOVE, 0, MAKELPARAM(x, 120));
+        MSG message;
+        GetMessageA(&message, nullptr, 0, 0);
+        DispatchMessageA(&message);
+        drawn += viewsMarked();
+        redrawPass();
+    }
+    // What the moves marked for drawing, all iterations together: must stay 0.
+    state.counters["views_drawn"] = drawn;
+    closeFrame();
+}
+
+void BM_StartUpUntilTheFrameIsShown(benchmark::State& state) {
+    for (auto _ : state) {
+        startUp(processInstance());
+        settle();
+        state.PauseTiming();
+        closeFrame();
+        state.ResumeTiming();
+    }
+    state.counters["platform_start_ms"] = platformStartMilliseconds;
+}
+
+// The first start-up of the process, with everything Qt loads once (fonts, styles).
+BENCHMARK(BM_StartUpUntilTheFrameIsShown)
+    ->Name("BM_FirstStartUp")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpUntilTheFrameIsShown)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepAtCapacityWithSevenViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MouseMoveThatChangesNothing)->Unit(benchmark::kMicrosecond);
+
+int runBenchmarks(HINSTANCE, HINSTANCE, char*, int) {
+    platformStartMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart)
+            .count();
+    benchmark::Initialize(&savedArgc, savedArgv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace
+
+// The windows need the platform started first, so this program has a main of its own.
+int main(int argc, char** argv) {
+    processStart = std::chrono::steady_clock::now();
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    savedArgc = argc;
+    savedArgv = argv;
+    return platform::runProgram(argc, argv, runBenchmarks);
+}
