@@ -126,6 +126,10 @@ int runMainLoop() {
         platform::GetMessageA(&message, nullptr, 0, 0);
         processMessage(message);
     }
+    // The frame's close box ends the loop on WM_SYSCOMMAND, whose wParam (SC_CLOSE) is no
+    // exit status: that way out ends with 0, as "Quitter" and Escape do.
+    if (message.message == platform::WM_SYSCOMMAND)
+        return 0;
     return static_cast<int>(message.wParam);
 }
 

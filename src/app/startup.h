@@ -31,7 +31,7 @@ bool processMessage(platform::MSG& message);
 void redrawPass();
 
 // Takes and handles messages until a close of the frame sets quitRequested; returns the
-// wParam of the last message taken.
+// wParam of the last message taken, or 0 when that was the close box's WM_SYSCOMMAND.
 int runMainLoop();
 
 // The program's entry point (instance, previous instance, command line, show command):
