@@ -65,7 +65,12 @@ TEST(EditorExitTest, DepthChild) {
                                        "profondeurs de couleur."));
         return;
     }
-    QTimer::singleShot(100, [] {
+    // The 16-bit run ends by the frame's close box, the 24-bit one by Escape: both end 0.
+    QTimer::singleShot(100, [depth] {
+        if (depth == "16") {
+            outerWidget(frameWindow.hwnd)->close();
+            return;
+        }
         editor_test::mouse(QTest::MouseMove, frameWindow.hwnd, QPoint(20, 20));
         editor_test::key(frameWindow.hwnd, Qt::Key_Escape);
     });
