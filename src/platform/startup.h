@@ -10,7 +10,9 @@ namespace platform {
 // command line, show command), returning the exit code.
 using EntryPoint = int (*)(HINSTANCE, HINSTANCE, char*, int);
 
-// Creates the QApplication from argc and argv, loads the French translations, then runs
+// Creates the QApplication from argc and argv (when no window system can be reached, it
+// says so on standard error and ends the process with status 1), loads the French
+// translations, then runs
 // `entry` with processInstance(), no previous instance, an empty command line and
 // SW_SHOWNORMAL, and returns its result. The QApplication lives until `entry` returns.
 int runProgram(int& argc, char** argv, EntryPoint entry);

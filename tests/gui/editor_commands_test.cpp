@@ -58,7 +58,8 @@ void makeTriangle() {
 // Opening and closing the perspective and the top view leaves both unmarked, so that a
 // later mark shows what a command asked for.
 void unmarkTopAndPerspective() {
-    for (const int command : {TopViewCommand, TopViewCommand, PerspectiveCommand, PerspectiveCommand})
+    for (const int command :
+         {TopViewCommand, TopViewCommand, PerspectiveCommand, PerspectiveCommand})
         choose(command);
 }
 

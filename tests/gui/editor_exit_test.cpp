@@ -9,6 +9,7 @@
 #include "views/draw_surface.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -93,15 +94,41 @@ TEST(EditorExitTest, DesktopDepthDecidesWhetherTheProgramStarts) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                              QStringLiteral("-screen 0 800x600x%1").arg(QString::fromLatin1(depth)),
-                              QCoreApplication::applicationFilePath(),
-                              QStringLiteral("--gtest_filter=EditorExitTest.DepthChild")});
+        child.start(xvfbRun,
+                    {QStringLiteral("-a"), QStringLiteral("-s"),
+                     QStringLiteral("-screen 0 800x600x%1").arg(QString::fromLatin1(depth)),
+                     QCoreApplication::applicationFilePath(),
+                     QStringLiteral("--gtest_filter=EditorExitTest.DepthChild")});
         ASSERT_TRUE(child.waitForFinished(60000));
         const QByteArray output = child.readAll();
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
         EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorExitTest, WithoutAWindowSystemTheProgramSaysSoAndEndsWithStatusOne) {
+    if (qEnvironmentVariableIsSet("KAVREL_DEPTH_CHILD"))
+        GTEST_SKIP();
+    const QString program =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../src/kavrel");
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the editor is not built next to the tests";
+    QProcess editor;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    editor.setProcessEnvironment(environment);
+    editor.start(program, {});
+    ASSERT_TRUE(editor.waitForFinished(30000));
+    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(editor.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(editor.readAllStandardError())
+                    .contains(QString::fromUtf8("impossible de joindre le système de fenêtres")));
 }
 
 } // namespace

@@ -39,8 +39,7 @@ const ViewCase viewCases[] = {
     {LeftViewCommand, &leftView, &leftAppWindow, "Gauche", qRgb(155, 155, 155)},
     {FrontViewCommand, &frontView, &frontAppWindow, "Devant", qRgb(155, 155, 155)},
     {BackViewCommand, &backView, &backAppWindow, "Derriere", qRgb(155, 155, 155)},
-    {PerspectiveCommand, &perspectiveView, &perspectiveAppWindow, "Perspective",
-     qRgb(5, 5, 5)},
+    {PerspectiveCommand, &perspectiveView, &perspectiveAppWindow, "Perspective", qRgb(5, 5, 5)},
 };
 
 bool anyViewOpen() {
