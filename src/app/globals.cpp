@@ -4,11 +4,16 @@
 #include "app/app_window.h"
 #include "app/application.h"
 #include "app/window_class.h"
+#include "dialogs/app_dialogs.h"
 #include "retained/holders.h"
 #include "retained/view_window.h"
 #include "scene/model.h"
 
-// The four dialogs (EDITFACEDLG, COPYDLG, POSITIONDLG, ABOUTDLG) come first.
+// The four dialogs come first.
+DialogWindow faceDialog;     // "EDITFACEDLG"
+DialogWindow copyDialog;     // "COPYDLG"
+DialogWindow positionDialog; // "POSITIONDLG"
+DialogWindow aboutDialog;    // "ABOUTDLG"
 
 AppWindow frameWindow;
 

@@ -16,10 +16,7 @@
 using namespace platform;
 using namespace dialog_ids;
 
-DialogWindow positionDialog;
-DialogWindow aboutDialog;
-DialogWindow faceDialog;
-DialogWindow copyDialog;
+// The four DialogWindow objects are defined with the other ordered globals (app/globals.cpp).
 
 int faceDialogOpen = 0;
 
