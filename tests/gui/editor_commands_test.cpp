@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,9 +29,13 @@ using namespace editor_test;
 
 namespace {
 
+// Types the path into the file dialog's name box and confirms, as a user would.
 ModalScript::Step chooseFile(const QString& path) {
     return onModal<QFileDialog>([path](QFileDialog* dialog) {
-        dialog->selectFile(path);
+        auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (box == nullptr)
+            return false;
+        box->setText(path);
         static_cast<QDialog*>(dialog)->accept();
         return true;
     });
