@@ -8,7 +8,6 @@
 #include "app/window_class.h"
 #include "dialogs/app_dialogs.h"
 #include "platform/dialog.h"
-#include "platform/message_box.h"
 #include "resources/resources.h"
 #include "retained/holders.h"
 #include "retained/perspective_view.h"
@@ -21,10 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr const char* DepthRefusalText =
-    "Vous devez configurer votre bureau avec 16 ou 24bits de profondeurs de couleur.";
-constexpr const char* DepthRefusalCaption = "Attention...";
 
 constexpr std::array<const char*, CursorCount> CursorNames = {
     "NORMAL",       "MIRE",   "SELECTFACE", "CREATEVERTEX", "SHARE", "CROSS",
@@ -47,7 +42,7 @@ StartUpResult startUp(platform::HINSTANCE instance) {
     desktopBitsPerPixel = platform::GetDeviceCaps(desktopDc, platform::BITSPIXEL);
     platform::ReleaseDC(desktop, desktopDc);
     if (desktopBitsPerPixel != 24 && desktopBitsPerPixel != 16) {
-        platform::MessageBoxA(nullptr, DepthRefusalText, DepthRefusalCaption, platform::MB_OK);
+        showDepthRefusal();
         return StartUpResult::Refused;
     }
 
