@@ -5,6 +5,7 @@
 #include "app/app_window.h"
 #include "app/application.h"
 #include "app/frame_procedure.h"
+#include "app/startup.h"
 #include "retained/holders.h"
 #include "retained/view_window.h"
 #include "scene/editing.h"
@@ -13,6 +14,7 @@
 
 #include <QMdiSubWindow>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +274,30 @@ TEST_F(EditorShellTest, MovingTheFrameKeepsTheOpenViewsScreenRectanglesCurrent) 
     RECT client;
     GetClientRect(frameWindow.hwnd, &client);
     EXPECT_EQ(outerWidget(frameWindow.mdiClient)->size(), QSize(client.right, client.bottom));
+}
+
+TEST_F(EditorShellTest, MdiKeysAreFollowedByNoRedrawPassAndCtrlF4ClosesTheActiveView) {
+    choose(TopViewCommand);
+    choose(FrontViewCommand);
+    QWindow* frame = outerWidget(frameWindow.hwnd)->windowHandle();
+    requestRedraw(1);
+    QTest::keyClick(frame, Qt::Key_F6, Qt::ControlModifier);
+    bool translated = false;
+    MSG message;
+    while (takeMessage(&message, false)) {
+        const int marked = topView.needsRedraw;
+        if (!processMessage(message)) {
+            translated = true;
+            EXPECT_EQ(topView.needsRedraw, marked); // no pass drew the marked view
+        }
+    }
+    EXPECT_TRUE(translated);
+
+    QTest::keyClick(frame, Qt::Key_F4, Qt::ControlModifier);
+    run();
+    EXPECT_EQ(topView.isOpen + frontView.isOpen, 1);
+    EXPECT_EQ(checked(TopViewCommand), topView.isOpen == 1);
+    EXPECT_EQ(checked(FrontViewCommand), frontView.isOpen == 1);
 }
 
 } // namespace
