@@ -1,0 +1,277 @@
+// The orthographic views driven through their real windows: the editor started as the
+// program starts, the mouse, keys and pop-up menu delivered by the window system, and the
+// model and the presented pictures read afterwards.
+#include "support/editor_session.h"
+
+#include "app/app_window.h"
+#include "dialogs/app_dialogs.h"
+#include "platform/window_internal.h"
+#include "platform/window_widgets.h"
+#include "retained/view_window.h"
+#include "scene/editing.h"
+#include "scene/model.h"
+#include "views/interaction.h"
+#include "views/view_input.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace platform;
+using editor_test::checked;
+using editor_test::choose;
+using editor_test::presented;
+using editor_test::run;
+
+namespace {
+
+constexpr int TopCommand = 40002;
+constexpr int RightCommand = 40004;
+constexpr int FrontCommand = 40006;
+constexpr int MouseAxesCommand = 40036;
+
+// Mouse input as the window system delivers it: through the frame's Qt window, at a point
+// of a view's client area.
+void mouse(QTest::MouseAction action, HWND window, QPoint point,
+           Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWindow* frame = outerWidget(frameWindow.hwnd)->windowHandle();
+    const QPoint local = frame->mapFromGlobal(clientWidget(window)->mapToGlobal(point));
+    QTest::mouseEvent(action, frame, action == QTest::MouseMove ? Qt::NoButton : button, modifiers,
+                      local);
+}
+
+void clickAt(HWND window, QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    mouse(QTest::MouseMove, window, point);
+    mouse(QTest::MouseClick, window, point, Qt::LeftButton, modifiers);
+    run();
+}
+
+// What happened to the view pop-up menu once it showed.
+struct PopUpSeen {
+    bool shown = false;
+    QRect geometry;
+    bool stillOpenAfterTheClick = false;
+};
+
+// Right-clicks the view at `point`, then, in the pop-up, clicks `command` with `button`;
+// a menu that stays open is closed with Escape.
+PopUpSeen popUpAndChoose(HWND window, QPoint point, int command,
+                         Qt::MouseButton button = Qt::LeftButton) {
+    PopUpSeen seen;
+    // The menu shows inside the view's handling of the release, in a loop of its own:
+    // act on it from there, as soon as it is up.
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || seen.shown)
+            return;
+        seen.shown = true;
+        seen.geometry = menu->geometry();
+        if (QAction* action = menuAction(viewPopupMenu, static_cast<UINT>(command)))
+            QTest::mouseClick(menu, button, Qt::NoModifier, menu->actionGeometry(action).center());
+        seen.stillOpenAfterTheClick = menu->isVisible();
+        if (menu->isVisible())
+            menu->close();
+    });
+    watcher.start(5);
+    mouse(QTest::MouseMove, window, point);
+    mouse(QTest::MouseClick, window, point, Qt::RightButton);
+    run();
+    watcher.stop();
+    return seen;
+}
+
+void key(HWND window, Qt::Key which) {
+    QTest::keyClick(clientWidget(window), which);
+    run();
+}
+
+// The colour presented at a pixel of a view.
+QRgb presentedAt(HWND window, QPoint point) {
+    return presented(window).pixel(point);
+}
+
+const QRgb Background = qRgb(155, 155, 155);
+
+void expectVertex(int index, float x, float y, float z) {
+    ASSERT_LT(index, VertexTable.count);
+    EXPECT_FLOAT_EQ(VertexTable[index].x, x);
+    EXPECT_FLOAT_EQ(VertexTable[index].y, y);
+    EXPECT_FLOAT_EQ(VertexTable[index].z, z);
+}
+
+class ViewWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The tool and a fence or drag left by another test end through the views' own
+        // commands once a view is open.
+        choose(TopCommand);
+        top = topAppWindow.hwnd;
+        PostMessageA(top, WM_COMMAND, MoveXYCommand, 0);
+        PostMessageA(top, WM_LBUTTONUP, 0, 0);
+        PostMessageA(top, WM_COMMAND, CreateVertexCommand, 0);
+        run();
+        newScene();
+        run();
+    }
+
+    // Opens a second view beside the top one.
+    HWND openBeside(int command, AppWindow& window) {
+        choose(command);
+        MoveWindow(window.hwnd, 300, 0, 256, 275, TRUE);
+        run();
+        return window.hwnd;
+    }
+
+    editor_test::EditorSession session;
+    HWND top = nullptr;
+};
+
+TEST_F(ViewWindowsTest, ClickCreatesAVertexWhereItIsDrawn) {
+    clickAt(top, QPoint(150, 75));
+    ASSERT_EQ(VertexTable.count, 1);
+    expectVertex(0, 2, 0, 4);
+    EXPECT_NE(presentedAt(top, QPoint(150, 75)), Background);
+    EXPECT_EQ(presentedAt(top, QPoint(160, 75)), Background);
+}
+
+TEST_F(ViewWindowsTest, PicksAndFenceThroughTheMouse) {
+    const int a = appendVertex(-2, 0, 2) == 1 ? VertexTable.count - 1 : -1; // pixel (100, 100)
+    const int b = appendVertex(2, 0, -2) == 1 ? VertexTable.count - 1 : -1; // pixel (150, 150)
+    popUpAndChoose(top, QPoint(200, 200), SelectionCommand);
+    ASSERT_EQ(toolMode, ToolMode::SelectVertex);
+    clickAt(top, QPoint(100, 100));
+    clickAt(top, QPoint(150, 150), Qt::ControlModifier);
+    ASSERT_EQ(VertexSelection.count, 2);
+    EXPECT_EQ(VertexSelection[0], a);
+    EXPECT_EQ(VertexSelection[1], b);
+    clickAt(top, QPoint(150, 150), Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(VertexSelection.count, 1);
+    EXPECT_EQ(VertexSelection[0], b);
+    // The selected vertex carries its square; the other its plus only.
+    EXPECT_NE(presentedAt(top, QPoint(155, 155)), Background);
+    EXPECT_EQ(presentedAt(top, QPoint(105, 105)), Background);
+
+    popUpAndChoose(top, QPoint(200, 200), FenceCommand);
+    mouse(QTest::MouseMove, top, QPoint(90, 90));
+    mouse(QTest::MousePress, top, QPoint(90, 90));
+    mouse(QTest::MouseMove, top, QPoint(120, 120));
+    run();
+    EXPECT_TRUE(fenceActive);
+    EXPECT_EQ(VertexSelection.count, 0);
+    mouse(QTest::MouseRelease, top, QPoint(120, 120));
+    run();
+    EXPECT_FALSE(fenceActive);
+    ASSERT_EQ(VertexSelection.count, 1);
+    EXPECT_EQ(VertexSelection[0], a);
+}
+
+TEST_F(ViewWindowsTest, DragCarriedFromTheTopViewIntoTheFrontView) {
+    ASSERT_EQ(appendVertex(0, 1, 0), 1); // top pixel (125, 125)
+    const HWND front = openBeside(FrontCommand, frontAppWindow);
+    popUpAndChoose(top, QPoint(200, 200), SelectionCommand);
+    clickAt(top, QPoint(125, 125));
+    ASSERT_EQ(VertexSelection.count, 1);
+    popUpAndChoose(top, QPoint(200, 200), MoveXYCommand);
+
+    mouse(QTest::MouseMove, top, QPoint(125, 125));
+    mouse(QTest::MousePress, top, QPoint(125, 125));
+    mouse(QTest::MouseMove, top, QPoint(150, 75)); // x + 2, z + 4
+    run();
+    expectVertex(0, 2, 1, 4);
+    // In the front view the drag goes on in x and y, measured from the top view's last
+    // step: x from 2 to 0 and y from z's 4 to 0.
+    mouse(QTest::MouseMove, front, QPoint(125, 125));
+    mouse(QTest::MouseRelease, front, QPoint(125, 125));
+    run();
+    EXPECT_FALSE(dragActive);
+    expectVertex(0, 0, -3, 4);
+    EXPECT_NE(presentedAt(front, QPoint(125, 125 + 37)), Background);
+}
+
+TEST_F(ViewWindowsTest, TabCyclesTheToolsAndShowsTheirCursors) {
+    mouse(QTest::MouseMove, top, QPoint(60, 60));
+    run();
+    const ToolMode cycle[] = {ToolMode::MoveXY,      ToolMode::MoveX,        ToolMode::MoveY,
+                              ToolMode::MoveZ,       ToolMode::SelectVertex, ToolMode::SelectFace,
+                              ToolMode::CreateVertex};
+    for (const ToolMode expected : cycle) {
+        key(top, Qt::Key_Tab);
+        EXPECT_EQ(toolMode, expected);
+        const QCursor* shown =
+            cursorImage(CursorTable[static_cast<std::size_t>(toolCursorIndex(expected))]);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(clientWidget(top)->cursor().pixmap().toImage(), shown->pixmap().toImage());
+    }
+}
+
+TEST_F(ViewWindowsTest, PopUpCentredOnTheMouseAndRightButtonInTheRightView) {
+    const HWND right = openBeside(RightCommand, rightAppWindow);
+    // Low enough in the frame for the whole menu to fit on the screen around the mouse.
+    MoveWindow(right, 300, 150, 256, 275, TRUE);
+    run();
+    const QPoint at(125, 125);
+    const PopUpSeen inRight = popUpAndChoose(right, at, MoveZCommand, Qt::RightButton);
+    ASSERT_TRUE(inRight.shown);
+    EXPECT_FALSE(inRight.stillOpenAfterTheClick);
+    EXPECT_EQ(toolMode, ToolMode::MoveZ);
+    const QPoint mouseOnScreen = clientWidget(right)->mapToGlobal(at);
+    EXPECT_LE(std::abs(inRight.geometry.center().x() - mouseOnScreen.x()), 1);
+    EXPECT_LE(std::abs(inRight.geometry.center().y() - mouseOnScreen.y()), 1);
+    // The top view's menu takes the left button only.
+    const PopUpSeen inTop = popUpAndChoose(top, at, FenceCommand, Qt::RightButton);
+    ASSERT_TRUE(inTop.shown);
+    EXPECT_TRUE(inTop.stillOpenAfterTheClick);
+    EXPECT_EQ(toolMode, ToolMode::MoveZ);
+}
+
+TEST_F(ViewWindowsTest, EditionOpensTheFaceDialogOnce) {
+    for (const auto& [x, z] : {std::pair{0.0, 0.0}, {2.0, 0.0}, {2.0, -2.0}})
+        ASSERT_EQ(appendVertex(x, 0, z), 1);
+    for (int i = 0; i < 3; ++i)
+        toggleVertexSelection(i);
+    popUpAndChoose(top, QPoint(200, 200), CreateFaceCommand);
+    ASSERT_EQ(FaceTable.count, 1);
+    popUpAndChoose(top, QPoint(200, 200), EditFacesCommand);
+    EXPECT_EQ(faceDialog.window, nullptr) << "no face selected";
+
+    popUpAndChoose(top, QPoint(200, 200), SelectionFaceCommand);
+    clickAt(top, QPoint(145, 135));
+    ASSERT_EQ(FaceSelection.count, 1);
+    popUpAndChoose(top, QPoint(200, 200), EditFacesCommand);
+    EXPECT_EQ(faceDialogOpen, 1);
+    const HWND dialog = faceDialog.window;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(outerWidget(dialog)->isVisible());
+    popUpAndChoose(top, QPoint(200, 200), EditFacesCommand);
+    EXPECT_EQ(faceDialog.window, dialog) << "no second dialog";
+    PostMessageA(dialog, WM_COMMAND, dialog_ids::FaceCancel, 0);
+    run();
+    EXPECT_EQ(faceDialogOpen, 0);
+}
+
+TEST_F(ViewWindowsTest, MouseAxesFollowTheMouseInTheViewUnderIt) {
+    const HWND front = openBeside(FrontCommand, frontAppWindow);
+    choose(MouseAxesCommand);
+    ASSERT_TRUE(checked(MouseAxesCommand));
+    const QRgb ruler = qRgb(100, 100, 100);
+    mouse(QTest::MouseMove, top, QPoint(60, 200));
+    run();
+    // The vertical axis one column right of the mouse, the horizontal one on its row.
+    EXPECT_EQ(presentedAt(top, QPoint(61, 30)), ruler);
+    EXPECT_EQ(presentedAt(top, QPoint(10, 200)), ruler);
+    mouse(QTest::MouseMove, front, QPoint(80, 40));
+    run();
+    EXPECT_EQ(presentedAt(front, QPoint(81, 200)), ruler);
+    // Only the view under the mouse is drawn again: the top view keeps its last axes.
+    EXPECT_EQ(presentedAt(top, QPoint(61, 30)), ruler);
+    choose(MouseAxesCommand);
+    EXPECT_EQ(presentedAt(top, QPoint(61, 30)), Background);
+}
+
+} // namespace
