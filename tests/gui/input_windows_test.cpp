@@ -35,12 +35,13 @@ constexpr int FrontCommand = 40006;
 constexpr int MouseAxesCommand = 40036;
 
 // Mouse input as the window system delivers it: through the frame's Qt window, at a point
-// of a view's client area.
+// of a view's client area (null: of the frame's MDI client).
 void mouse(QTest::MouseAction action, HWND window, QPoint point,
            Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWindow* frame = outerWidget(frameWindow.hwnd)->windowHandle();
-    const QPoint local = frame->mapFromGlobal(clientWidget(window)->mapToGlobal(point));
+    const HWND target = window != nullptr ? window : frameWindow.mdiClient;
+    const QPoint local = frame->mapFromGlobal(clientWidget(target)->mapToGlobal(point));
     QTest::mouseEvent(action, frame, action == QTest::MouseMove ? Qt::NoButton : button, modifiers,
                       local);
 }
@@ -125,6 +126,10 @@ protected:
         choose(command);
         MoveWindow(window.hwnd, 300, 0, 256, 275, TRUE);
         run();
+        // The view read its new place on the screen, where its pictures go.
+        const QPoint corner = clientWidget(window.hwnd)->mapToGlobal(QPoint(0, 0));
+        EXPECT_EQ(window.screenClientRect.left, corner.x());
+        EXPECT_EQ(window.screenClientRect.top, corner.y());
         return window.hwnd;
     }
 
@@ -192,6 +197,26 @@ TEST_F(ViewWindowsTest, DragCarriedFromTheTopViewIntoTheFrontView) {
     EXPECT_FALSE(dragActive);
     expectVertex(0, 0, -3, 4);
     EXPECT_NE(presentedAt(front, QPoint(125, 125 + 37)), Background);
+}
+
+TEST_F(ViewWindowsTest, DragReleasedOutsideTheViewsGoesOn) {
+    ASSERT_EQ(appendVertex(0, 0, 0), 1);
+    toggleVertexSelection(0);
+    popUpAndChoose(top, QPoint(200, 200), MoveXCommand);
+    mouse(QTest::MouseMove, top, QPoint(125, 125));
+    mouse(QTest::MousePress, top, QPoint(125, 125));
+    const QPoint outside(450, 400); // of the MDI client, below the views
+    mouse(QTest::MouseMove, nullptr, outside);
+    mouse(QTest::MouseRelease, nullptr, outside);
+    run();
+    EXPECT_TRUE(dragActive);
+    // Back over the view with no button held, the selection still follows the mouse.
+    mouse(QTest::MouseMove, top, QPoint(150, 125));
+    run();
+    expectVertex(0, 2, 0, 0);
+    clickAt(top, QPoint(150, 125));
+    EXPECT_FALSE(dragActive);
+    expectVertex(0, 2, 0, 0);
 }
 
 TEST_F(ViewWindowsTest, TabCyclesTheToolsAndShowsTheirCursors) {
