@@ -271,6 +271,13 @@ TEST_F(EditorShellTest, MovingTheFrameKeepsTheOpenViewsScreenRectanglesCurrent) 
         EXPECT_EQ(view->screenClientRect.left, corner.x());
         EXPECT_EQ(view->screenClientRect.top, corner.y());
     }
+    // The perspective view moved by itself presents at its new place next time.
+    run();
+    MoveWindow(perspectiveAppWindow.hwnd, 300, 120, 256, 275, TRUE);
+    EXPECT_EQ(perspectiveView.needsRedraw, 1);
+    const QPoint moved = clientWidget(perspectiveAppWindow.hwnd)->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(perspectiveAppWindow.screenClientRect.left, moved.x());
+    EXPECT_EQ(perspectiveAppWindow.screenClientRect.top, moved.y());
     RECT client;
     GetClientRect(frameWindow.hwnd, &client);
     EXPECT_EQ(outerWidget(frameWindow.mdiClient)->size(), QSize(client.right, client.bottom));
