@@ -160,10 +160,7 @@ const std::array commands{
 };
 
 const Command& commandNamed(std::string_view name) {
-    for (const Command& command : commands)
-        if (command.name == name)
-            return command;
-    return commands.front();
+    return findCommand(commands, name);
 }
 
 void printLine(const std::string& line) {

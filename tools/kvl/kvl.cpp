@@ -1,6 +1,7 @@
 // Helpers shared by every area's commands.
 #include "kvl.h"
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 
@@ -77,6 +78,14 @@ std::vector<std::string_view> splitWords(std::string_view line) {
         position = stop;
     }
     return words;
+}
+
+const Command& findCommand(std::span<const Command> table, std::string_view name) {
+    for (const Command& command : table)
+        if (command.name == name)
+            return command;
+    assert(false && "every command names itself");
+    return table.front();
 }
 
 } // namespace kvl

@@ -38,6 +38,9 @@ std::span<const Command> sceneCommands();
 std::span<const Command> viewCommands();
 std::span<const Command> renderCommands();
 
+// The command of `table` called `name`; assumes it is there (the commands name themselves).
+const Command& findCommand(std::span<const Command> table, std::string_view name);
+
 // Writes the scene in the format of the `print` command to standard output.
 void printScene();
 // Reads FILE as the editor reads a chosen file; on a refusal writes the program's error
