@@ -38,7 +38,8 @@ double platformStartMilliseconds = 0;
 constexpr int Columns = 179; // 179 x 179 > 32,000: a square grid over the whole view
 
 // 32,000 vertices over the 20 x 20 square the orthographic views show, gently rolling in
-// y, and 32,000 quadrilaterals between neighbours (the last rows wrap round).
+// y, and 32,000 quadrilaterals between neighbours: the 31,506 cells of the grid's full rows,
+// then the first cells once more.
 void buildCapacityScene() {
     newScene();
     for (int i = 0; i < MaxVertices; ++i) {
@@ -47,9 +48,12 @@ void buildCapacityScene() {
         appendVertex(-9.5 + column * (19.0 / Columns), (i * 7919) % 13 * 0.02,
                      -9.5 + row * (19.0 / Columns));
     }
+    constexpr int CellColumns = Columns - 1;
+    constexpr int CellRows = MaxVertices / Columns - 1;
     for (int i = 0; i < MaxFaces; ++i) {
-        const auto at = [i](int offset) { return (i + offset) % MaxVertices; };
-        const std::array corners{at(0), at(1), at(Columns + 1), at(Columns)};
+        const int cell = i % (CellColumns * CellRows);
+        const int corner = (cell / CellColumns) * Columns + cell % CellColumns;
+        const std::array corners{corner, corner + 1, corner + Columns + 1, corner + Columns};
         setVertexSelectionList(corners);
         createFaceFromSelection();
     }
