@@ -138,6 +138,26 @@ TEST_F(EditorCommandsTest, CopyAddsTheSelectedVerticesAtTheTypedOffset) {
     EXPECT_FLOAT_EQ(VertexTable[4].z, 0.0f);
 }
 
+TEST_F(EditorCommandsTest, AboutShowsItsBoxUntilItIsClosed) {
+    makeTriangle();
+    const std::vector<std::uint8_t> before = encodeScene();
+    bool shown = false;
+    ModalScript script;
+    script.then(onModal<QDialog>([&shown](QDialog* dialog) {
+        const HWND box = windowOfWidget(dialog);
+        if (box == nullptr)
+            return false;
+        shown = true;
+        SendMessageA(box, WM_CLOSE, 0, 0);
+        return true;
+    }));
+    choose(AboutCommand);
+    ASSERT_TRUE(script.finished());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(encodeScene(), before);
+    EXPECT_TRUE(IsWindow(frameWindow.hwnd));
+}
+
 TEST_F(EditorCommandsTest, MousePositionShowsTheDialogOnceAndAgainAfterItsClose) {
     choose(PositionCommand);
     const HWND shown = positionDialog.window;

@@ -151,6 +151,17 @@ TEST_F(EditorShellTest, DisplayOptionsToggleTheirCheckMarksAndRedrawTheOrthograp
     }
 }
 
+TEST_F(EditorShellTest, RulesShowInThePresentedPicturesOnlyWhileChecked) {
+    choose(TopViewCommand);
+    // The vertical centre axis runs down column 125 of the 250-pixel view.
+    const auto axisPixel = [] { return presented(topAppWindow.hwnd).pixel(125, 40) & 0xFFFFFF; };
+    EXPECT_EQ(axisPixel(), qRgb(100, 100, 100) & 0xFFFFFF);
+    choose(RulesCommand);
+    EXPECT_EQ(axisPixel(), qRgb(155, 155, 155) & 0xFFFFFF);
+    choose(RulesCommand);
+    EXPECT_EQ(axisPixel(), qRgb(100, 100, 100) & 0xFFFFFF);
+}
+
 TEST_F(EditorShellTest, ArrowKeysTurnTheMeshAboutTheWorldAxesAndEscapePutsItBack) {
     generateGrid();
     choose(PerspectiveCommand);
