@@ -80,25 +80,49 @@ TEST(EditorExitTest, DepthChild) {
     EXPECT_EQ(RulerColour, packColour(100, 100, 100, depth.toInt()));
 }
 
+// An Xvfb server of the given depth on a free display (it picks the number itself, so
+// tests running at the same time do not collide), stopped with the object.
+class XServer {
+public:
+    explicit XServer(const char* depth) {
+        server.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                      QStringLiteral("0"),
+                      QStringLiteral("800x600x%1").arg(QString::fromLatin1(depth))});
+        if (server.waitForStarted() && server.waitForReadyRead())
+            display = QStringLiteral(":") + QString::fromLatin1(server.readLine()).trimmed();
+    }
+    ~XServer() {
+        server.terminate();
+        server.waitForFinished();
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    QString display;
+
+private:
+    QProcess server;
+};
+
 TEST(EditorExitTest, DesktopDepthDecidesWhetherTheProgramStarts) {
     if (qEnvironmentVariableIsSet("KAVREL_DEPTH_CHILD"))
         GTEST_SKIP();
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
     for (const char* depth : {"8", "16", "24"}) {
         SCOPED_TRACE(depth);
+        XServer server(depth);
+        ASSERT_FALSE(server.display.isEmpty());
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("KAVREL_DEPTH_CHILD"), QString::fromLatin1(depth));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), server.display);
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(xvfbRun,
-                    {QStringLiteral("-a"), QStringLiteral("-s"),
-                     QStringLiteral("-screen 0 800x600x%1").arg(QString::fromLatin1(depth)),
-                     QCoreApplication::applicationFilePath(),
-                     QStringLiteral("--gtest_filter=EditorExitTest.DepthChild")});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=EditorExitTest.DepthChild")});
         ASSERT_TRUE(child.waitForFinished(60000));
         const QByteArray output = child.readAll();
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
