@@ -5,7 +5,7 @@
 #include "app/unsaved_work.h"
 #include "dialogs/app_dialogs.h"
 #include "retained/holders.h"
-#include "retained/perspective_view.h"
+#include "retained/lit_view.h"
 #include "retained/view_window.h"
 #include "scene/editing.h"
 #include "scene/model.h"

@@ -10,7 +10,7 @@
 #include "platform/dialog.h"
 #include "resources/resources.h"
 #include "retained/holders.h"
-#include "retained/perspective_view.h"
+#include "retained/lit_view.h"
 #include "retained/view_window.h"
 #include "views/draw_surface.h"
 #include "views/view_input.h"

@@ -107,7 +107,7 @@ TEST_P(GridPicture, MatchesTheStoredPicture) {
     surface->Blt(nullptr, nullptr, nullptr, platform::DDBLT_COLORFILL, &fill);
     ASSERT_EQ(viewport->Render(root), D3DRM_OK);
     ASSERT_EQ(device->Update(), D3DRM_OK);
-    const std::string name = "rm_grid_perspective_" + std::to_string(GetParam()) + ".png";
+    const std::string name = "rm_grid_lit_" + std::to_string(GetParam()) + ".png";
     EXPECT_TRUE(testing_support::matchesGolden(rmtest::surfaceImage(*surface), name));
 
     viewport->Release();

@@ -1,4 +1,4 @@
-#include "retained/perspective_view.h"
+#include "retained/lit_view.h"
 
 #include "app/app_window.h"
 #include "app/application.h"
