@@ -193,6 +193,10 @@ BOOL ShowWindow(HWND window, int command) {
         outer->hide();
         break;
     case SW_SHOWMAXIMIZED:
+        // Where no window manager maximises the window (a bare X server), it still
+        // covers the screen; where one does, the maximised state takes over.
+        if (outer->isWindow() && outer->screen() != nullptr)
+            outer->setGeometry(outer->screen()->availableGeometry());
         outer->showMaximized();
         break;
     case SW_SHOWMINIMIZED:
