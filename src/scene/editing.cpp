@@ -61,8 +61,22 @@ int createFaceFromSelection() {
     return 1;
 }
 
+namespace {
+
+// Whether every selected vertex moved by the offset keeps a finite position.
+bool selectionMovesWithin(double dx, double dy, double dz) {
+    for (int k = 0; k < VertexSelection.count; ++k) {
+        const Vertex& vertex = VertexTable[VertexSelection[k]];
+        if (!isVertexPosition(double{vertex.x} + dx, double{vertex.y} + dy, double{vertex.z} + dz))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void moveSelection(double dx, double dy, double dz) {
-    if (VertexSelection.count == 0)
+    if (VertexSelection.count == 0 || !selectionMovesWithin(dx, dy, dz))
         return;
     for (int k = 0; k < VertexSelection.count; ++k)
         VertexTable[VertexSelection[k]].moveBy(dx, dy, dz);
@@ -84,7 +98,8 @@ void recomputeAllNormals() {
 }
 
 void copySelection(double dx, double dy, double dz) {
-    if (VertexTable.count + VertexSelection.count > MaxVertices)
+    if (VertexTable.count + VertexSelection.count > MaxVertices ||
+        !selectionMovesWithin(dx, dy, dz))
         return;
     for (int k = 0; k < VertexSelection.count; ++k) {
         const Vertex& source = VertexTable[VertexSelection[k]];

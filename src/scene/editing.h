@@ -9,11 +9,13 @@
 int createFaceFromSelection();
 // Moves every selected vertex by the offset, then recomputes, in one pass, the normal of
 // every face whose first three corners include a moved vertex (the others cannot change).
+// Nothing moves when a moved position would leave the float range (isVertexPosition).
 void moveSelection(double dx, double dy, double dz);
 // computeNormal on every face, in table order.
 void recomputeAllNormals();
 // Appends a copy of every selected vertex moved by the offset, in selection order; the
-// selection still lists the sources. Nothing happens when the copies would not fit.
+// selection still lists the sources. Nothing happens when the copies would not fit or a
+// copy's position would leave the float range.
 void copySelection(double dx, double dy, double dz);
 // Deletes the selected faces (the others keep their order), rebuilds the mesh builder
 // from the tables, clears both selections and requests a redraw of all views. Nothing

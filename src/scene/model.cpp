@@ -162,8 +162,13 @@ MeshHolder& sceneMeshHolder() {
     return *meshHolderTable[0];
 }
 
+bool isVertexPosition(double x, double y, double z) {
+    return std::isfinite(static_cast<float>(x)) && std::isfinite(static_cast<float>(y)) &&
+           std::isfinite(static_cast<float>(z));
+}
+
 int appendVertex(double x, double y, double z) {
-    if (VertexTable.count >= MaxVertices)
+    if (VertexTable.count >= MaxVertices || !isVertexPosition(x, y, z))
         return 0;
     const int slot = VertexTable.count;
     auto vertex = std::make_unique<Vertex>();

@@ -131,8 +131,12 @@ extern FaceSelectionType FaceSelection;
 // retained-mode scene was built.
 MeshHolder& sceneMeshHolder();
 
+// Whether (x, y, z) narrowed to floats is finite on every axis: the only positions a
+// vertex takes, since an infinity can be neither drawn nor read back from a saved file.
+bool isVertexPosition(double x, double y, double z);
 // Creates a vertex in the next VertexTable slot and attaches it to the scene's
-// MeshHolder. Returns 1, or 0 without any change when the table is full.
+// MeshHolder. Returns 1, or 0 without any change when the table is full or the position
+// fails isVertexPosition.
 int appendVertex(double x, double y, double z);
 // Sets displayState 1 on every selected vertex, then empties VertexSelection.
 void clearVertexSelection();

@@ -4,6 +4,7 @@
 #include "retained/view_window.h"
 #include "scene/editing.h"
 #include "scene/model.h"
+#include "scene/scene_file.h"
 #include "support/scene_support.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <bit>
 #include <cctype>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -340,6 +342,67 @@ TEST(CopySelection, CopiesPositionsMovedByTheOffset) {
     EXPECT_EQ(VertexTable[9].x, VertexTable[3].x + 1);
     EXPECT_EQ(VertexTable[9].z, VertexTable[3].z);
     EXPECT_EQ(VertexTable[9].displayState, 1);
+}
+
+// A position beyond the float range would be stored as an infinity, which no view draws and
+// no saved file could bring back; whatever would make one changes nothing at all.
+TEST(Positions, StayFiniteFloatsOrNothingChanges) {
+    constexpr double Largest = std::numeric_limits<float>::max();
+    struct PositionCase {
+        const char* name;
+        std::function<void()> run;
+        int vertexCount;
+        float x0; // vertex 0, at 0 before
+        float x1; // vertex 1, at the largest float before
+    };
+    const PositionCase cases[] = {
+        {"append beyond the range", [] { EXPECT_EQ(appendVertex(1e39, 0, 0), 0); }, 2, 0,
+         float(Largest)},
+        {"append far below the range", [] { EXPECT_EQ(appendVertex(0, 0, -1e300), 0); }, 2, 0,
+         float(Largest)},
+        {"copy one of two beyond the range",
+         [] {
+             selectVertices({0, 1});
+             copySelection(Largest, 0, 0);
+         },
+         2, 0, float(Largest)},
+        {"move one of two beyond the range",
+         [] {
+             selectVertices({0, 1});
+             moveSelection(Largest, 0, 0);
+         },
+         2, 0, float(Largest)},
+        {"move by an offset no float holds",
+         [] {
+             selectVertices({0});
+             moveSelection(0, 1e300, 0);
+         },
+         2, 0, float(Largest)},
+        {"move up to the largest float",
+         [] {
+             selectVertices({0});
+             moveSelection(Largest, 0, 0);
+         },
+         2, float(Largest), float(Largest)},
+        {"copy down from the largest float",
+         [] {
+             selectVertices({1});
+             copySelection(-Largest, 0, 0);
+         },
+         3, 0, float(Largest)},
+    };
+    for (const PositionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetScene();
+        appendVertex(0, 0, 0);
+        appendVertex(Largest, 0, 0);
+        c.run();
+        EXPECT_EQ(VertexTable.count, c.vertexCount);
+        EXPECT_EQ(VertexTable[0].x, c.x0);
+        EXPECT_EQ(VertexTable[1].x, c.x1);
+        EXPECT_TRUE(parseSceneFile(encodeScene()).has_value()) << "the saved scene reads back";
+        EXPECT_EQ(meshMismatch(), "");
+    }
 }
 
 TEST(Faces, AColourIsStoredAndSentDividedBy255) {
