@@ -43,12 +43,15 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void*, DWORD
     } else if (disposition != OPEN_EXISTING) {
         return INVALID_HANDLE_VALUE;
     }
-    const int descriptor = retry([&] { return ::open(name, flags, 0666); });
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer (or a reader)
+    // forever; it is dropped again once the file is known to be a regular one.
+    const int descriptor = retry([&] { return ::open(name, flags | O_NONBLOCK, 0666); });
     if (descriptor < 0)
         return INVALID_HANDLE_VALUE;
     struct stat status {};
-    // Only regular files: a folder or a device is not a scene file.
+    // Only regular files: a folder, a pipe or a device is not a scene file.
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0 ||
         retry([&] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) != 0) {
         ::close(descriptor);
         return INVALID_HANDLE_VALUE;

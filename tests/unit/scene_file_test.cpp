@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <limits>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -274,6 +275,9 @@ TEST_F(SceneFileTest, AMissingOrLockedFileIsRefusedAndTheSceneStays) {
     const auto before = encodeScene();
     EXPECT_EQ(readSceneFile(file("missing.KVL").c_str()), 0);
     EXPECT_EQ(readSceneFile(folder.string().c_str()), 0);
+    // A named pipe is refused at once: opening it must not wait for a writer.
+    ASSERT_EQ(mkfifo(file("pipe.KVL").c_str(), 0600), 0);
+    EXPECT_EQ(readSceneFile(file("pipe.KVL").c_str()), 0);
     ASSERT_EQ(writeSceneFile(file("held.KVL").c_str()), 1);
     SceneFile holder;
     ASSERT_EQ(holder.open(file("held.KVL").c_str()), 1);
