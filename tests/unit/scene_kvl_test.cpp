@@ -141,6 +141,9 @@ TEST(Kvl, HelpListsEveryCommandAndBadUsageIsStatus2) {
     EXPECT_EQ(kvl("").status, 2);
     EXPECT_EQ(kvl("frobnicate").status, 2);
     EXPECT_EQ(kvl("run missing.kvls").status, 2);
+    const KvlRun folder = kvl("run .");
+    EXPECT_EQ(folder.status, 2) << "a folder is no script";
+    EXPECT_EQ(folder.err, "kvl: cannot read .\n");
 }
 
 } // namespace

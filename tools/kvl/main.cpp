@@ -57,7 +57,9 @@ void printHelp() {
         }
 }
 
-Status runScript(std::istream& in) {
+// Runs the script read from `in`; `name` names it in the error when it cannot be read
+// (a folder opens as a stream but fails at the first read).
+Status runScript(std::istream& in, const char* name) {
     Status status = Status::ok;
     std::string line;
     for (long lineNumber = 1; std::getline(in, line); ++lineNumber) {
@@ -78,6 +80,10 @@ Status runScript(std::istream& in) {
         if (outcome.status == Status::failed && !outcome.message.empty())
             std::fprintf(stderr, "%s\n", outcome.message.c_str());
         status = kvl::worse(status, outcome.status);
+    }
+    if (in.bad()) {
+        std::fprintf(stderr, "kvl: cannot read %s\n", name);
+        return Status::usage;
     }
     return status;
 }
@@ -111,13 +117,13 @@ int main(int argc, char** argv) {
     }
     if (action == "run" && argc <= 3) {
         if (argc == 2 || std::strcmp(argv[2], "-") == 0)
-            return static_cast<int>(runScript(std::cin));
+            return static_cast<int>(runScript(std::cin, "standard input"));
         std::ifstream script(argv[2]);
         if (!script) {
             std::fprintf(stderr, "kvl: cannot read %s\n", argv[2]);
             return static_cast<int>(Status::usage);
         }
-        return static_cast<int>(runScript(script));
+        return static_cast<int>(runScript(script, argv[2]));
     }
     return usage();
 }
