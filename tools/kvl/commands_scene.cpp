@@ -63,29 +63,21 @@ Outcome oneIndex(std::string_view name, std::string_view what, Words arguments, 
 #operation, "", [](Words arguments) { return plain<operation>(#operation, arguments); }    \
     }
 
-Outcome runAppendVertex(Words arguments) {
+// A command with three numbers X Y Z that runs `operation` on them.
+template <auto operation>
+Outcome withThreeDoubles(std::string_view name, Words arguments) {
     std::array<double, 3> v{};
-    Outcome outcome = threeDoubles("appendVertex", arguments, v);
+    Outcome outcome = threeDoubles(name, arguments, v);
     if (outcome.status == Status::ok)
-        appendVertex(v[0], v[1], v[2]);
+        operation(v[0], v[1], v[2]);
     return outcome;
 }
 
-Outcome runMoveSelection(Words arguments) {
-    std::array<double, 3> v{};
-    Outcome outcome = threeDoubles("moveSelection", arguments, v);
-    if (outcome.status == Status::ok)
-        moveSelection(v[0], v[1], v[2]);
-    return outcome;
-}
-
-Outcome runCopySelection(Words arguments) {
-    std::array<double, 3> v{};
-    Outcome outcome = threeDoubles("copySelection", arguments, v);
-    if (outcome.status == Status::ok)
-        copySelection(v[0], v[1], v[2]);
-    return outcome;
-}
+#define KVL_THREE_DOUBLES(operation, usage)                                                        \
+    Command {                                                                                      \
+#operation, usage,                                                                         \
+            [](Words arguments) { return withThreeDoubles<operation>(#operation, arguments); }     \
+    }
 
 Outcome runSetSelectedFacesColour(Words arguments) {
     std::array<int, 3> v{};
@@ -140,7 +132,7 @@ Outcome runPrint(Words arguments) {
 const std::array commands{
     KVL_PLAIN(newScene),
     KVL_PLAIN(generateGrid),
-    Command{"appendVertex", "X Y Z", runAppendVertex},
+    KVL_THREE_DOUBLES(appendVertex, "X Y Z"),
     Command{"toggleVertexSelection", "I", runToggleVertexSelection},
     KVL_PLAIN(clearVertexSelection),
     Command{"selectFace", "I", runSelectFace},
@@ -148,8 +140,8 @@ const std::array commands{
     KVL_PLAIN(hideSelectedVertices),
     KVL_PLAIN(showAllVertices),
     KVL_PLAIN(createFaceFromSelection),
-    Command{"moveSelection", "DX DY DZ", runMoveSelection},
-    Command{"copySelection", "DX DY DZ", runCopySelection},
+    KVL_THREE_DOUBLES(moveSelection, "DX DY DZ"),
+    KVL_THREE_DOUBLES(copySelection, "DX DY DZ"),
     KVL_PLAIN(deleteSelectedFaces),
     KVL_PLAIN(flipSelectedFaces),
     KVL_PLAIN(invertSelection),
