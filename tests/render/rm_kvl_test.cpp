@@ -1,35 +1,22 @@
 // kvl's perspective commands: the picture, its quality and the turns of the mesh.
+#include "support/kvl_runner.h"
 #include "support/scene_support.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct KvlRun {
-    int status = -1;
-    std::filesystem::path folder;
-};
+using kvl_test::KvlRun;
 
 // Runs `kvl run` on `script` in a fresh folder of the test's own.
 KvlRun kvlRun(const std::string& script) {
-    static const std::filesystem::path program =
-        std::filesystem::path(KAVREL_TEST_OUTPUT_DIR) / ".." / ".." / "tools" / "kvl" / "kvl";
-    KvlRun run;
-    run.folder = scene_test::freshFolder(
-        std::string("rm_kvl_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::ofstream(run.folder / "script") << script;
-    const std::string command =
-        "cd '" + run.folder.string() + "' && '" + program.string() + "' run script > out 2> err";
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return kvl_test::runKvl(std::string("rm_kvl_") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                            "run", script);
 }
 
 QImage picture(const KvlRun& run, const char* name) {

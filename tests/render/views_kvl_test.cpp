@@ -1,48 +1,22 @@
 // The kvl commands of the orthographic views: their output, their errors and pictures
 // that match the program's own.
+#include "support/kvl_runner.h"
 #include "support/pictures.h"
 #include "support/scene_support.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct KvlRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-    std::filesystem::path folder;
-};
-
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using kvl_test::KvlRun;
 
 // Runs `kvl run` on `script` in a folder of its own.
 KvlRun kvlRun(const std::string& name, const std::string& script) {
-    static const std::filesystem::path program =
-        std::filesystem::path(KAVREL_TEST_OUTPUT_DIR) / ".." / ".." / "tools" / "kvl" / "kvl";
-    KvlRun run;
-    run.folder = scene_test::freshFolder("views_kvl_" + name);
-    std::ofstream(run.folder / "input") << script;
-    const std::string command =
-        "cd '" + run.folder.string() + "' && '" + program.string() + "' run < input > out 2> err";
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = slurp(run.folder / "out");
-    run.err = slurp(run.folder / "err");
-    return run;
+    return kvl_test::runKvl("views_kvl_" + name, "run", script);
 }
 
 TEST(ViewsKvl, CommandsPrintAndStopAsDocumented) {

@@ -1,47 +1,21 @@
 // The kvl contract: script lines, output format, error reporting and exit statuses.
+#include "support/kvl_runner.h"
 #include "support/scene_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct KvlRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using kvl_test::KvlRun;
 
 // Runs kvl with `arguments` in the test's own folder, with `input` on standard input.
 KvlRun kvl(const std::string& arguments, const std::string& input = "") {
-    // kvl is built beside the tests: build/tools/kvl/kvl next to build/tests.
-    static const std::filesystem::path program =
-        std::filesystem::path(KAVREL_TEST_OUTPUT_DIR) / ".." / ".." / "tools" / "kvl" / "kvl";
-    const auto folder =
-        scene_test::freshFolder(std::string("scene_kvl_") +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::ofstream(folder / "input") << input;
-    const std::string command = "cd '" + folder.string() + "' && '" + program.string() + "' " +
-                                arguments + " < input > out 2> err";
-    const int raw = std::system(command.c_str());
-    KvlRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = slurp(folder / "out");
-    run.err = slurp(folder / "err");
-    return run;
+    return kvl_test::runKvl(std::string("scene_kvl_") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                            arguments, input);
 }
 
 constexpr const char* Triangle = "appendVertex 0 0 0\n"
