@@ -103,18 +103,10 @@ HWND owningDialog(HWND window) {
 WPARAM dialogKey(const QKeyEvent* key) {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return 0;
-    switch (key->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return VK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return VK_RETURN;
-    case Qt::Key_Escape:
-        return VK_ESCAPE;
-    default:
-        return 0;
-    }
+    const WPARAM virtualCode = virtualKey(key->key());
+    return virtualCode == VK_TAB || virtualCode == VK_RETURN || virtualCode == VK_ESCAPE
+               ? virtualCode
+               : 0;
 }
 
 class KeyRouter : public QObject {
