@@ -5,7 +5,7 @@
 // The six views share one tool, one drag and one fence (views/interaction.h). The
 // procedures never draw: they change the model and that state, then mark views for the
 // main loop's redraw pass (requestRedraw, or only the view under the mouse for the mouse
-// axes and the fence rectangle).
+// axes). The fence's rectangle is drawn in every view, so all six follow it.
 #pragma once
 
 #include "platform/window.h"
