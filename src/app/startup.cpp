@@ -111,6 +111,9 @@ bool processMessage(platform::MSG& message) {
         platform::TranslateMessage(&message);
         platform::DispatchMessageA(&message);
     }
+    // Wherever the left button came up, no drag or fence outlives it.
+    if (message.message == platform::WM_LBUTTONUP)
+        endDragAndFence();
     redrawPass();
     return true;
 }

@@ -164,9 +164,14 @@ void routeMouse(QMouseEvent* event, UINT message) {
     const QPoint global = event->globalPosition().toPoint();
     QWidget* client = nullptr;
     const HWND target = clientWindowOf(widgetUnder(global), &client);
-    if (target == nullptr)
-        return; // over no client area (a caption, the menu bar, outside the program)
     const WPARAM state = mouseKeyState(event->buttons(), event->modifiers());
+    if (target == nullptr) {
+        // Over no client area (a caption, the menu bar, outside the program). A left release
+        // still reaches the program's loop, for no window, to end what its press began.
+        if (message == WM_LBUTTONUP)
+            postWithState(nullptr, message, state, 0, modifierState(event->modifiers()));
+        return;
+    }
     setPointerWindow(target);
     if (message == WM_MOUSEMOVE)
         sendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),

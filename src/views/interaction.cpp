@@ -9,3 +9,4 @@ bool fenceActive = false;
 int fenceAnchorX = 0;
 int fenceAnchorY = 0;
 ViewId lastView = 0;
+ViewId dragView = 0;

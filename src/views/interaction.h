@@ -1,7 +1,6 @@
 // The interaction state shared by the six orthographic views: the current tool, the
 // cursor the views show, the move drag and the fence in progress, and the view that
-// handled the latest message. One program-wide instance of each; closing a view changes
-// none of them.
+// handled the latest message. One program-wide instance of each.
 #pragma once
 
 #include "views/geometry.h"
@@ -27,3 +26,6 @@ extern bool fenceActive;  // a fence is in progress
 extern int fenceAnchorX;  // view pixel where the fence started
 extern int fenceAnchorY;
 extern ViewId lastView; // view whose procedure handled the latest message; 0 for none
+// The view under the drag or the fence in progress (of its press or its latest step), 0
+// when neither is: closing that view ends them.
+extern ViewId dragView;

@@ -96,19 +96,31 @@ void markForRedraw(ViewId view) {
 }
 
 void chooseTool(ToolMode mode) {
+    // The drag's steps and the fence's rectangle belong to the tool they started in.
+    endDragAndFence();
     toolMode = mode;
     setToolCursor();
 }
 
-void mouseMove(ViewId view, LPARAM lParam) {
+void mouseMove(ViewId view, WPARAM wParam, LPARAM lParam) {
     mouseToWorld(view, lParam);
     if (showMouseAxes != 0)
         markForRedraw(view);
     showMousePosition();
-    if (isMoveMode(toolMode) && dragActive)
+    // Without the left button the release went where no view saw it: what it began is
+    // over, and the selection must not follow a mouse that holds nothing.
+    if ((wParam & MK_LBUTTON) == 0) {
+        endDragAndFence();
+        return;
+    }
+    if (isMoveMode(toolMode) && dragActive) {
+        dragView = view;
         dragStep(view, true);
-    else if (toolMode == ToolMode::Fence && fenceActive)
-        markForRedraw(view);
+    } else if (toolMode == ToolMode::Fence && fenceActive) {
+        dragView = view;
+        // Every view draws the rectangle to the mouse: none may keep an older one.
+        requestRedraw(1);
+    }
 }
 
 void leftPress(ViewId view, LPARAM lParam) {
@@ -123,12 +135,16 @@ void leftPress(ViewId view, LPARAM lParam) {
             dragPrevV = mouseV(plane);
         }
         dragActive = true;
+        dragView = view;
     } else if (toolMode == ToolMode::Fence) {
         clearVertexSelection();
         clearFaceSelection();
         fenceAnchorX = static_cast<int>(mousePixel.x);
         fenceAnchorY = static_cast<int>(mousePixel.y);
         fenceActive = true;
+        dragView = view;
+        // The emptied selections and the new rectangle show in every view.
+        requestRedraw(1);
     }
 }
 
@@ -170,9 +186,11 @@ void leftRelease(ViewId view, WPARAM wParam, LPARAM lParam) {
         fenceSelect(fenceAnchorX, fenceAnchorY, static_cast<int>(mousePixel.x),
                     static_cast<int>(mousePixel.y), view);
         fenceActive = false;
-        markForRedraw(view);
+        requestRedraw(1);
         break;
     }
+    // A release in any tool ends what its press began.
+    endDragAndFence();
 }
 
 void popUp(ViewId view, HWND window, LPARAM lParam) {
@@ -244,6 +262,16 @@ void nextTool() {
 
 } // namespace
 
+void endDragAndFence() {
+    dragActive = false;
+    if (fenceActive) {
+        fenceActive = false;
+        // The rectangle goes from every view that shows it.
+        requestRedraw(1);
+    }
+    dragView = 0;
+}
+
 int toolCursorIndex(ToolMode mode) {
     switch (mode) {
     case ToolMode::CreateVertex:
@@ -277,7 +305,7 @@ LRESULT ViewInputHandler(ViewId view, HWND window, UINT message, WPARAM wParam, 
     lastView = view;
     switch (message) {
     case WM_MOUSEMOVE:
-        mouseMove(view, lParam);
+        mouseMove(view, wParam, lParam);
         break;
     case WM_LBUTTONDOWN:
         leftPress(view, lParam);
@@ -324,6 +352,9 @@ LRESULT ViewInputHandler(ViewId view, HWND window, UINT message, WPARAM wParam, 
         }
         break;
     case WM_CLOSE:
+        // The button held over a view that goes can no longer steer what it began.
+        if (dragView == view)
+            endDragAndFence();
         composite.isOpen = 0;
         composite.close();
         frameWindow.uncheckMenuItem(viewCommand(view));

@@ -1,10 +1,13 @@
 // The orthographic views' window procedures, called directly with messages: no window is
 // needed for what only changes the model and the shared interaction state.
+#include "app/app_window.h"
+#include "app/frame_procedure.h"
 #include "dialogs/app_dialogs.h"
 #include "retained/holders.h"
 #include "retained/view_window.h"
 #include "scene/editing.h"
 #include "scene/model.h"
+#include "support/editor_session.h"
 #include "support/scene_support.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
@@ -294,13 +297,16 @@ TEST_F(ViewInputTest, FenceSelectsInsideTheRectangleFromTheAnchor) {
     press(LeftView, 140, 140);
     EXPECT_TRUE(fenceActive);
     EXPECT_TRUE(selectedVertices().empty()) << "the press empties the selections";
-    EXPECT_EQ(marks(), "-------") << "the press requests no redraw";
+    EXPECT_EQ(marks(), "tblrfb-") << "every view drops the old selection";
+    clearMarks();
+    // Every view draws the rectangle to the mouse, so every view follows it.
     moveTo(RightView, 90, 90, MK_LBUTTON);
-    EXPECT_EQ(marks(), "---r---") << "only the view under the mouse";
+    EXPECT_EQ(marks(), "tblrfb-") << "carried into another view";
+    clearMarks();
     release(LeftView, 90, 90);
     EXPECT_FALSE(fenceActive);
     EXPECT_EQ(selectedVertices(), (std::vector<int>{a, b}));
-    EXPECT_EQ(marks(), "--lr---");
+    EXPECT_EQ(marks(), "tblrfb-") << "every view shows the new selection";
     // A release without a press fences again from the stored anchor, toggling.
     release(LeftView, 110, 110);
     EXPECT_EQ(selectedVertices(), (std::vector<int>{a}));
@@ -406,25 +412,114 @@ TEST_F(ViewInputTest, DragCarriedIntoAnotherView) {
     EXPECT_FALSE(dragActive);
 }
 
-TEST_F(ViewInputTest, OnlyAReleaseInAMoveModeEndsTheDrag) {
-    const int v = vertex(0, 0, 0);
+// A MoveX drag in the top view from pixel (125, 125), one step to (150, 125): x = 2.
+void startDragToTwo(int v) {
+    toggleVertexSelection(v);
     command(TopView, MoveXCommand);
     press(TopView, 125, 125);
-    EXPECT_FALSE(dragActive) << "no selection, no drag";
-    toggleVertexSelection(v);
-    press(TopView, 125, 125);
+    moveTo(TopView, 150, 125, MK_LBUTTON);
     ASSERT_TRUE(dragActive);
-    // A mode change, a release in another mode and a right click leave it running.
-    command(TopView, CreateVertexCommand);
-    release(RightView, 125, 125);
-    EXPECT_EQ(VertexTable.count, 2);
-    send(TopView, WM_RBUTTONUP, 0, at(50, 50));
-    send(TopView, WM_KEYDOWN, VK_TAB); // MoveXY
+    expectAt(v, {2, 0, 0}, "the first step");
+}
+
+TEST_F(ViewInputTest, TheDragEndsWhenTheButtonOrItsToolOrItsViewGoes) {
+    struct Case {
+        const char* what;
+        void (*interrupt)();
+        double x; // where the vertex is left
+    };
+    const Case cases[] = {
+        {"a move without the left button", [] { moveTo(TopView, 175, 125); }, 2},
+        {"such a move over another view", [] { moveTo(FrontView, 175, 125); }, 2},
+        {"a release in another tool",
+         [] {
+             command(TopView, SelectionCommand);
+             release(TopView, 175, 125);
+         },
+         2},
+        {"the pop-up's Créer Vertex", [] { command(TopView, CreateVertexCommand); }, 2},
+        {"another move tool", [] { command(RightView, MoveXYCommand); }, 2},
+        {"Tab", [] { send(TopView, WM_KEYDOWN, VK_TAB); }, 2},
+        {"closing its view", [] { send(TopView, WM_CLOSE); }, 2},
+        // The front view measures x against the top view's stored 2: pixel 175 is x = 4.
+        {"closing the view it was carried into",
+         [] {
+             moveTo(FrontView, 175, 125, MK_LBUTTON);
+             send(FrontView, WM_CLOSE);
+         },
+         4},
+    };
+    for (const Case& c : cases) {
+        scene_test::resetScene();
+        const int v = vertex(0, 0, 0);
+        startDragToTwo(v);
+        c.interrupt();
+        EXPECT_FALSE(dragActive) << c.what;
+        expectAt(v, {c.x, 0, 0}, c.what);
+        // Later moves with the button held and a release move nothing.
+        command(TopView, MoveXCommand);
+        moveTo(TopView, 200, 125, MK_LBUTTON);
+        release(TopView, 225, 125);
+        expectAt(v, {c.x, 0, 0}, std::string(c.what) + ", then moved and released");
+        reset();
+    }
+}
+
+TEST_F(ViewInputTest, TheDragGoesOnWhileTheButtonIsHeld) {
+    const int v = vertex(0, 0, 0);
+    startDragToTwo(v);
+    // A right click, a pop-up command that chooses no tool and the closing of a view the
+    // drag is not in leave it running.
+    send(TopView, WM_RBUTTONUP, MK_LBUTTON, at(50, 50));
+    command(TopView, CloseMenuCommand);
+    command(TopView, CreateFaceCommand);
+    send(LeftView, WM_CLOSE);
     EXPECT_TRUE(dragActive);
-    moveTo(TopView, 150, 125);
-    expectAt(v, {2, 0, 0}, "moved after the interruptions");
-    release(TopView, 150, 125);
+    moveTo(TopView, 175, 125, MK_LBUTTON);
+    expectAt(v, {4, 0, 0}, "moved after the interruptions");
+    release(TopView, 200, 125);
     EXPECT_FALSE(dragActive);
+    expectAt(v, {6, 0, 0}, "the release's last step");
+}
+
+TEST_F(ViewInputTest, TheFenceEndsWithItsToolOrItsViewOrTheButton) {
+    struct Case {
+        const char* what;
+        void (*interrupt)();
+        const char* marked; // the rectangle leaves every view; a closed one is not drawn
+    };
+    const Case cases[] = {
+        {"the pop-up's Selection", [] { command(TopView, SelectionCommand); }, "tblrfb-"},
+        {"the pop-up's Fence", [] { command(BackView, FenceCommand); }, "tblrfb-"},
+        {"Tab", [] { send(LeftView, WM_KEYDOWN, VK_TAB); }, "tblrfb-"},
+        {"a move without the left button", [] { moveTo(LeftView, 90, 90); }, "tblrfb-"},
+        {"closing its view", [] { send(LeftView, WM_CLOSE); }, "tb-rfb-"},
+        {"closing the view it was carried into",
+         [] {
+             moveTo(FrontView, 90, 90, MK_LBUTTON);
+             clearMarks();
+             send(FrontView, WM_CLOSE);
+         },
+         "tblr-b-"},
+    };
+    for (const Case& c : cases) {
+        scene_test::resetScene();
+        vertex(0, 2, 2); // left view pixel (100, 100), inside the fence below
+        command(LeftView, FenceCommand);
+        press(LeftView, 140, 140);
+        moveTo(LeftView, 95, 95, MK_LBUTTON);
+        ASSERT_TRUE(fenceActive);
+        clearMarks();
+        c.interrupt();
+        EXPECT_FALSE(fenceActive) << c.what;
+        EXPECT_EQ(marks(), c.marked) << c.what;
+        EXPECT_TRUE(selectedVertices().empty()) << c.what << ": nothing fenced";
+        // With the fence over, a move with the button held marks nothing.
+        clearMarks();
+        moveTo(LeftView, 80, 80, MK_LBUTTON);
+        EXPECT_EQ(marks(), "-------") << c.what;
+        reset();
+    }
 }
 
 TEST_F(ViewInputTest, CreateFaceRedrawsEvenWhenNoFaceIsMade) {
@@ -465,12 +560,24 @@ TEST_F(ViewInputTest, EditionNeedsASelectedFace) {
     EXPECT_EQ(faceDialog.window, nullptr);
 }
 
-TEST_F(ViewInputTest, ClosedViewsIgnoreWindowNotifications) {
+// Opened and closed for real: the editor runs, and the view is opened from "Vues".
+TEST(ViewCloseTest, ClosedViewsIgnoreWindowNotifications) {
+    editor_test::EditorSession session;
+    editor_test::choose(LeftViewCommand);
+    ASSERT_EQ(leftView.isOpen, 1);
+    ASSERT_TRUE(editor_test::checked(LeftViewCommand));
+    const HWND window = leftAppWindow.hwnd;
+    ASSERT_TRUE(IsWindow(window));
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    editor_test::run();
+    EXPECT_EQ(leftView.isOpen, 0);
+    EXPECT_EQ(leftView.window, nullptr) << "the composite let go of the window";
+    EXPECT_FALSE(editor_test::checked(LeftViewCommand));
+    EXPECT_FALSE(IsWindow(window));
+    clearMarks();
     for (const UINT message : {WM_NCPAINT, WM_MOVE, WM_SIZE, WM_PAINT})
         send(LeftView, message);
     EXPECT_EQ(marks(), "-------");
-    send(LeftView, WM_CLOSE);
-    EXPECT_EQ(leftView.isOpen, 0);
 }
 
 } // namespace

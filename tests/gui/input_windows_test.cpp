@@ -14,7 +14,9 @@
 #include "views/view_input.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -44,6 +46,13 @@ void mouse(QTest::MouseAction action, HWND window, QPoint point,
     const QPoint local = frame->mapFromGlobal(clientWidget(target)->mapToGlobal(point));
     QTest::mouseEvent(action, frame, action == QTest::MouseMove ? Qt::NoButton : button, modifiers,
                       local);
+}
+
+// The same at a point of the screen, wherever it falls.
+void mouseOnScreen(QTest::MouseAction action, QPoint global) {
+    QWindow* frame = outerWidget(frameWindow.hwnd)->windowHandle();
+    QTest::mouseEvent(action, frame, action == QTest::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier, frame->mapFromGlobal(global));
 }
 
 void clickAt(HWND window, QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -98,6 +107,13 @@ QRgb presentedAt(HWND window, QPoint point) {
 }
 
 const QRgb Background = qRgb(155, 155, 155);
+
+// Whether a view shows the fence's blue at a pixel (the vertex markers are blue too: the
+// points looked at lie on no marker).
+bool fenceAt(HWND window, QPoint point) {
+    const QRgb pixel = presentedAt(window, point);
+    return qRed(pixel) == 0 && qGreen(pixel) == 0 && qBlue(pixel) >= 248;
+}
 
 void expectVertex(int index, float x, float y, float z) {
     ASSERT_LT(index, VertexTable.count);
@@ -190,33 +206,130 @@ TEST_F(ViewWindowsTest, DragCarriedFromTheTopViewIntoTheFrontView) {
     run();
     expectVertex(0, 2, 1, 4);
     // In the front view the drag goes on in x and y, measured from the top view's last
-    // step: x from 2 to 0 and y from z's 4 to 0.
-    mouse(QTest::MouseMove, front, QPoint(125, 125));
-    mouse(QTest::MouseRelease, front, QPoint(125, 125));
+    // step: x from 2 to 2 and y from z's 4 to 2.
+    mouse(QTest::MouseMove, front, QPoint(150, 100));
+    mouse(QTest::MouseRelease, front, QPoint(150, 100));
     run();
     EXPECT_FALSE(dragActive);
-    expectVertex(0, 0, -3, 4);
-    EXPECT_NE(presentedAt(front, QPoint(125, 125 + 37)), Background);
+    expectVertex(0, 2, -1, 4);
+    // Front pixel (150, 137), off the rulers: its centre pixel and square are all that
+    // is drawn there.
+    EXPECT_NE(presentedAt(front, QPoint(150, 137)), Background);
+    EXPECT_NE(presentedAt(front, QPoint(145, 137)), Background);
+    EXPECT_EQ(presentedAt(front, QPoint(148, 137)), Background);
 }
 
-TEST_F(ViewWindowsTest, DragReleasedOutsideTheViewsGoesOn) {
+TEST_F(ViewWindowsTest, DragEndsOnAReleaseAnywhere) {
+    QWidget* view = clientWidget(top);
+    auto* frame = static_cast<QMainWindow*>(outerWidget(frameWindow.hwnd));
+    struct Place {
+        const char* what;
+        QPoint global;
+    };
+    const Place places[] = {
+        {"the MDI client below the views",
+         clientWidget(frameWindow.mdiClient)->mapToGlobal(QPoint(450, 400))},
+        {"the view's caption", view->mapToGlobal(QPoint(100, -10))},
+        {"the menu bar", frame->menuBar()->mapToGlobal(frame->menuBar()->rect().center())},
+        {"outside the frame", frame->frameGeometry().topRight() + QPoint(40, 100)},
+    };
+    for (const Place& place : places) {
+        newScene();
+        ASSERT_EQ(appendVertex(0, 0, 0), 1);
+        toggleVertexSelection(0);
+        popUpAndChoose(top, QPoint(200, 200), MoveXCommand);
+        mouse(QTest::MouseMove, top, QPoint(125, 125));
+        mouse(QTest::MousePress, top, QPoint(125, 125));
+        mouse(QTest::MouseMove, top, QPoint(150, 125));
+        run();
+        expectVertex(0, 2, 0, 0);
+        mouseOnScreen(QTest::MouseMove, place.global);
+        mouseOnScreen(QTest::MouseRelease, place.global);
+        run();
+        EXPECT_FALSE(dragActive) << place.what;
+        // Back over the view with no button held, the selection stays where it was.
+        mouse(QTest::MouseMove, top, QPoint(175, 125));
+        run();
+        expectVertex(0, 2, 0, 0);
+        clickAt(top, QPoint(175, 125));
+        EXPECT_FALSE(dragActive) << place.what;
+        expectVertex(0, 2, 0, 0);
+    }
+}
+
+TEST_F(ViewWindowsTest, DragEndsWhenItsViewIsClosed) {
+    const HWND front = openBeside(FrontCommand, frontAppWindow);
     ASSERT_EQ(appendVertex(0, 0, 0), 1);
     toggleVertexSelection(0);
     popUpAndChoose(top, QPoint(200, 200), MoveXCommand);
     mouse(QTest::MouseMove, top, QPoint(125, 125));
     mouse(QTest::MousePress, top, QPoint(125, 125));
-    const QPoint outside(450, 400); // of the MDI client, below the views
-    mouse(QTest::MouseMove, nullptr, outside);
-    mouse(QTest::MouseRelease, nullptr, outside);
-    run();
-    EXPECT_TRUE(dragActive);
-    // Back over the view with no button held, the selection still follows the mouse.
     mouse(QTest::MouseMove, top, QPoint(150, 125));
     run();
     expectVertex(0, 2, 0, 0);
-    clickAt(top, QPoint(150, 125));
+    // Ctrl+F4 with the button still held closes the view under the drag.
+    QTest::keyClick(clientWidget(top), Qt::Key_F4, Qt::ControlModifier);
+    run();
+    ASSERT_EQ(topView.isOpen, 0);
     EXPECT_FALSE(dragActive);
+    // The button still held over the other view steers nothing any more.
+    mouse(QTest::MouseMove, front, QPoint(175, 125));
+    mouse(QTest::MouseRelease, front, QPoint(175, 125));
+    run();
     expectVertex(0, 2, 0, 0);
+}
+
+TEST_F(ViewWindowsTest, FenceRedrawsEveryViewAndLeavesNoRectangle) {
+    const HWND front = openBeside(FrontCommand, frontAppWindow);
+    ASSERT_EQ(appendVertex(-2, 2, 2), 1);  // top (100, 100), front (100, 100)
+    ASSERT_EQ(appendVertex(-4, 4, -4), 1); // top (75, 175), front (75, 75)
+    popUpAndChoose(top, QPoint(200, 200), SelectionCommand);
+    clickAt(top, QPoint(100, 100));
+    ASSERT_NE(presentedAt(front, QPoint(105, 100)), Background) << "the selected square";
+
+    popUpAndChoose(top, QPoint(200, 200), FenceCommand);
+    mouse(QTest::MouseMove, top, QPoint(90, 90));
+    mouse(QTest::MousePress, top, QPoint(90, 90));
+    run();
+    EXPECT_EQ(presentedAt(front, QPoint(105, 100)), Background) << "the press empties it";
+    mouse(QTest::MouseMove, top, QPoint(110, 110));
+    run();
+    // Both views show the one rectangle, from (90, 90) to the mouse.
+    EXPECT_TRUE(fenceAt(top, QPoint(110, 100)));
+    EXPECT_TRUE(fenceAt(front, QPoint(110, 100)));
+    // Carried into the front view, it follows the mouse there, and in the top view too.
+    mouse(QTest::MouseMove, front, QPoint(60, 60));
+    run();
+    EXPECT_FALSE(fenceAt(top, QPoint(110, 100))) << "no older rectangle";
+    EXPECT_TRUE(fenceAt(top, QPoint(60, 75)));
+    EXPECT_TRUE(fenceAt(front, QPoint(60, 75)));
+    mouse(QTest::MouseRelease, front, QPoint(60, 60));
+    run();
+    EXPECT_FALSE(fenceActive);
+    ASSERT_EQ(VertexSelection.count, 1);
+    EXPECT_EQ(VertexSelection[0], 1);
+    for (const HWND view : {top, front}) {
+        EXPECT_FALSE(fenceAt(view, QPoint(60, 75)));
+        EXPECT_FALSE(fenceAt(view, QPoint(75, 90)));
+    }
+    EXPECT_NE(presentedAt(top, QPoint(80, 175)), Background) << "the new selection's square";
+
+    // A tool change in the middle of a fence ends it: no rectangle follows the mouse.
+    mouse(QTest::MouseMove, top, QPoint(90, 90));
+    mouse(QTest::MousePress, top, QPoint(90, 90));
+    mouse(QTest::MouseMove, top, QPoint(120, 120));
+    run();
+    ASSERT_TRUE(fenceAt(front, QPoint(120, 105)));
+    key(top, Qt::Key_Tab);
+    EXPECT_FALSE(fenceActive);
+    mouse(QTest::MouseMove, front, QPoint(30, 30));
+    run();
+    for (const HWND view : {top, front}) {
+        EXPECT_FALSE(fenceAt(view, QPoint(120, 105)));
+        EXPECT_FALSE(fenceAt(view, QPoint(30, 60)));
+    }
+    mouse(QTest::MouseRelease, front, QPoint(30, 30));
+    run();
 }
 
 TEST_F(ViewWindowsTest, TabCyclesTheToolsAndShowsTheirCursors) {
