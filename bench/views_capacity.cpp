@@ -2,15 +2,15 @@
 // corners covering the view, each face a few pixels across, with 1,000 vertices and 100
 // faces selected. Targets: drawOrthoView of one view at most 3 ms, pickFace over the
 // mesh at most 1 ms, fenceSelect over the whole view at most 2 ms.
-#include "app/app_state.h"
-#include "retained/holders.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
 #include "views/offscreen.h"
 #include "views/picking.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 #include "views/wireframe.h"
 
 #include <benchmark/benchmark.h>

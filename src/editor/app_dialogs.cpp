@@ -1,13 +1,13 @@
-#include "dialogs/app_dialogs.h"
+#include "editor/app_dialogs.h"
 
-#include "app/app_window.h"
-#include "dialogs/dialog_text.h"
+#include "editor/dialog_text.h"
+#include "framework/app_window.h"
 #include "platform/brush.h"
 #include "platform/window.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
 #include "scene/model.h"
 #include "views/geometry.h"
+#include "views/view_window.h"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +16,7 @@
 using namespace platform;
 using namespace dialog_ids;
 
-// The four DialogWindow objects are defined with the other ordered globals (app/globals.cpp).
+// The four DialogWindow objects are defined with the other ordered globals (editor/globals.cpp).
 
 int faceDialogOpen = 0;
 

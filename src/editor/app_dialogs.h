@@ -2,7 +2,7 @@
 // editing (modeless) and vertex copy (modal), with their procedures.
 #pragma once
 
-#include "dialogs/dialog_window.h"
+#include "framework/dialog_window.h"
 
 class AppWindow;
 

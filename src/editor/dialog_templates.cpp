@@ -1,4 +1,4 @@
-#include "resources/dialog_templates.h"
+#include "editor/dialog_templates.h"
 
 #include "platform/dialog_template.h"
 

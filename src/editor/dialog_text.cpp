@@ -1,4 +1,4 @@
-#include "dialogs/dialog_text.h"
+#include "editor/dialog_text.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,15 +1,15 @@
-#include "app/frame_procedure.h"
+#include "editor/frame_procedure.h"
 
-#include "app/app_state.h"
-#include "app/app_window.h"
-#include "app/unsaved_work.h"
-#include "dialogs/app_dialogs.h"
-#include "retained/holders.h"
-#include "retained/lit_view.h"
-#include "retained/view_window.h"
+#include "editor/app_dialogs.h"
+#include "editor/lit_view.h"
+#include "editor/scene_dialogs.h"
+#include "editor/unsaved_work.h"
+#include "framework/app_window.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
-#include "scene/scene_dialogs.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 
 #include <array>
 

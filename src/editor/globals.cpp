@@ -1,13 +1,13 @@
 // The program's long-lived objects whose construction and destruction order matters, all
 // in this one file: C++ constructs them top to bottom and destroys them bottom to top, so
 // the records release their engine objects before the holders release the scene.
-#include "app/app_window.h"
-#include "app/application.h"
-#include "app/window_class.h"
-#include "dialogs/app_dialogs.h"
-#include "retained/holders.h"
-#include "retained/view_window.h"
+#include "editor/app_dialogs.h"
+#include "framework/app_window.h"
+#include "framework/application.h"
+#include "framework/window_class.h"
+#include "scene/holders.h"
 #include "scene/model.h"
+#include "views/view_window.h"
 
 // The four dialogs come first.
 DialogWindow faceDialog;     // "EDITFACEDLG"

@@ -1,11 +1,11 @@
-#include "retained/lit_view.h"
+#include "editor/lit_view.h"
 
-#include "app/app_window.h"
-#include "app/application.h"
-#include "app/window_class.h"
-#include "dialogs/app_dialogs.h"
-#include "retained/holders.h"
-#include "retained/view_window.h"
+#include "editor/app_dialogs.h"
+#include "framework/app_window.h"
+#include "framework/application.h"
+#include "framework/window_class.h"
+#include "scene/holders.h"
+#include "views/view_window.h"
 
 namespace {
 

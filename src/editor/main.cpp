@@ -1,5 +1,5 @@
 // The editor's executable.
-#include "app/startup.h"
+#include "editor/startup.h"
 #include "platform/startup.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 // The menus: "MENU1", the frame's menu bar, and "SUBMENU1", whose one pop-up "SPM1" is the
 // views' right-button menu.
-#include "resources/resources.h"
+#include "editor/resources.h"
 
 #include "platform/resources.h"
 

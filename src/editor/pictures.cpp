@@ -1,6 +1,6 @@
 // The cursors and the icon, drawn here with a few integer primitives on a 32 x 32 grid of
 // characters, one character per pixel.
-#include "resources/resources.h"
+#include "editor/resources.h"
 
 #include "platform/resources.h"
 

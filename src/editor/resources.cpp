@@ -1,6 +1,6 @@
-#include "resources/resources.h"
+#include "editor/resources.h"
 
-#include "resources/dialog_templates.h"
+#include "editor/dialog_templates.h"
 
 void registerResources() {
     registerMenus();

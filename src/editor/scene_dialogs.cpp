@@ -1,4 +1,4 @@
-#include "scene/scene_dialogs.h"
+#include "editor/scene_dialogs.h"
 
 #include "platform/common_dialogs.h"
 #include "platform/message_box.h"

@@ -1,8 +1,8 @@
-#include "app/unsaved_work.h"
+#include "editor/unsaved_work.h"
 
-#include "app/frame_procedure.h"
+#include "editor/frame_procedure.h"
+#include "editor/scene_dialogs.h"
 #include "platform/message_box.h"
-#include "scene/scene_dialogs.h"
 #include "scene/scene_file.h"
 
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "views/view_input.h"
+#include "editor/view_input.h"
 
-#include "app/app_state.h"
-#include "app/app_window.h"
-#include "dialogs/app_dialogs.h"
-#include "retained/view_window.h"
+#include "editor/app_dialogs.h"
+#include "framework/app_window.h"
 #include "scene/editing.h"
 #include "scene/model.h"
 #include "views/picking.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 
 #include <cassert>
 #include <cstddef>

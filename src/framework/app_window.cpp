@@ -1,7 +1,7 @@
-#include "app/app_window.h"
+#include "framework/app_window.h"
 
-#include "app/application.h"
-#include "app/window_class.h"
+#include "framework/application.h"
+#include "framework/window_class.h"
 
 #include <cstdlib>
 

@@ -73,7 +73,7 @@ public:
     int windowMenuPosition = 0;
 };
 
-// The frame and the seven views' windows (defined in app/globals.cpp). A view's
+// The frame and the seven views' windows (defined in editor/globals.cpp). A view's
 // AppWindow is reused each time the view is opened again.
 extern AppWindow frameWindow;
 extern AppWindow topAppWindow;

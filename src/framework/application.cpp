@@ -1,4 +1,4 @@
-#include "app/application.h"
+#include "framework/application.h"
 
 void Application::setup(platform::HINSTANCE processInstance, int firstShowCommand, int depth) {
     instance = processInstance;

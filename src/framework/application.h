@@ -14,5 +14,5 @@ public:
     int bitsPerPixel = 0;                   // the desktop's depth, 16 or 24
 };
 
-// The program's one Application (defined in app/globals.cpp).
+// The program's one Application (defined in editor/globals.cpp).
 extern Application theApplication;

@@ -1,6 +1,6 @@
-#include "dialogs/dialog_window.h"
+#include "framework/dialog_window.h"
 
-#include "app/app_window.h"
+#include "framework/app_window.h"
 #include "platform/window.h"
 
 #include <algorithm>

@@ -1,1 +1,1 @@
-#include "app/version.h"
+#include "framework/version.h"

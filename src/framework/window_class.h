@@ -32,7 +32,7 @@ private:
     bool registered = false;
 };
 
-// The eight classes (defined in app/globals.cpp): the frame's and one per view.
+// The eight classes (defined in editor/globals.cpp): the frame's and one per view.
 extern WindowClass mainClass; // "ClassFenetrePrincipale"
 extern WindowClass topClass;  // "ClassFenetreTOP"
 extern WindowClass bottomClass;

@@ -1,8 +1,8 @@
 #include "scene/editing.h"
 
-#include "retained/holders.h"
-#include "retained/view_window.h"
+#include "scene/holders.h"
 #include "scene/model.h"
+#include "views/view_window.h"
 
 #include <array>
 #include <cassert>

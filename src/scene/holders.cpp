@@ -1,4 +1,4 @@
-#include "retained/holders.h"
+#include "scene/holders.h"
 
 using platform::FAILED;
 using platform::SUCCEEDED;

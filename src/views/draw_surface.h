@@ -12,8 +12,8 @@
 // never written.
 #pragma once
 
-#include "app/app_window.h"
-#include "app/application.h"
+#include "framework/app_window.h"
+#include "framework/application.h"
 #include "platform/ddraw.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 // the wanted depth.
 #pragma once
 
-#include "app/app_window.h"
-#include "app/application.h"
+#include "framework/app_window.h"
+#include "framework/application.h"
 
 class OffscreenWindow {
 public:

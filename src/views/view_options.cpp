@@ -1,4 +1,4 @@
-#include "app/app_state.h"
+#include "views/view_options.h"
 
 int desktopBitsPerPixel = 16;
 // (100, 100, 100) at 16 bits per pixel, matching desktopBitsPerPixel until start-up.

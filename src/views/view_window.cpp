@@ -1,11 +1,11 @@
-#include "retained/view_window.h"
+#include "views/view_window.h"
 
-#include "app/app_state.h"
-#include "app/app_window.h"
-#include "app/application.h"
-#include "app/window_class.h"
+#include "framework/app_window.h"
+#include "framework/application.h"
+#include "framework/window_class.h"
 #include "platform/window.h"
 #include "views/geometry.h"
+#include "views/view_options.h"
 
 #include <array>
 #include <cassert>

@@ -8,7 +8,7 @@
 // and every later operation skips the objects that are missing.
 #pragma once
 
-#include "retained/holders.h"
+#include "scene/holders.h"
 #include "views/draw_surface.h"
 
 #include <cstdint>

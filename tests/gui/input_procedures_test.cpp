@@ -1,14 +1,14 @@
 // The orthographic views' window procedures, called directly with messages: no window is
 // needed for what only changes the model and the shared interaction state.
-#include "dialogs/app_dialogs.h"
-#include "retained/holders.h"
-#include "retained/view_window.h"
+#include "editor/app_dialogs.h"
+#include "editor/view_input.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 #include "support/scene_support.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
-#include "views/view_input.h"
+#include "views/view_window.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 // markers, edges, outlines, rulers and fence passed; to make them again after a
 // deliberate change of the picture, run this test with KAVREL_UPDATE_GOLDEN=1 and look at
 // the new files in tests/golden before committing them.
-#include "app/app_state.h"
-#include "retained/holders.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 #include "support/pictures.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
 #include "views/offscreen.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 #include "views/wireframe.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 // The wireframe picture of an orthographic view, pixel by pixel, at 16 and 24 bits per
 // pixel: background, vertex markers, face edges, hidden vertices, selected faces,
 // rulers, mouse axes and the fence rectangle.
-#include "app/app_state.h"
-#include "retained/holders.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 #include "support/views_canvas.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
 #include "views/offscreen.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 #include "views/wireframe.h"
 
 #include <gtest/gtest.h>

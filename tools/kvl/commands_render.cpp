@@ -2,12 +2,12 @@
 // turns of the mesh.
 #include "kvl.h"
 
-#include "app/app_state.h"
 #include "png.h"
-#include "retained/holders.h"
 #include "rm/d3drm.h"
+#include "scene/holders.h"
 #include "views/draw_surface.h"
 #include "views/offscreen.h"
+#include "views/view_options.h"
 
 #include <array>
 #include <string>

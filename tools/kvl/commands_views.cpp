@@ -2,14 +2,14 @@
 // pictures of a view.
 #include "kvl.h"
 
-#include "app/app_state.h"
 #include "png.h"
-#include "retained/view_window.h"
 #include "views/draw_surface.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
 #include "views/offscreen.h"
 #include "views/picking.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 #include "views/wireframe.h"
 
 #include <array>
