@@ -2,7 +2,9 @@
 
 #include "editor/app_dialogs.h"
 #include "editor/lit_view.h"
+#include "editor/ortho_views.h"
 #include "editor/scene_dialogs.h"
+#include "editor/startup.h"
 #include "editor/unsaved_work.h"
 #include "framework/app_window.h"
 #include "scene/editing.h"

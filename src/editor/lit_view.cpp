@@ -20,15 +20,7 @@ void openPerspectiveView() {
     perspectiveAppWindow.create(0);
 
     perspectiveView.open(sceneRoot, &perspectiveAppWindow);
-    perspectiveView.camera.rotateBy(45, -45, 0);
-    perspectiveView.camera.translateBy(10, 10, -10);
-    perspectiveView.ambientLight.createLight(sceneRoot, LightAmbient, 0.1f, 0.1f, 0.1f);
-    perspectiveView.setQuality(136);
-    perspectiveView.directionalLight.createLight(sceneRoot, LightDirectional, 0.5f, 0.5f, 0.5f);
-    perspectiveView.directionalLight.rotateBy(45, 0, 0);
-    perspectiveView.directionalLight.translateBy(0, 1, -5);
-    spotLight.createLight(sceneRoot, LightSpot, 1, 1, 1);
-    spotLight.translateBy(0, 10, -10);
+    setUpPerspectiveView(perspectiveView, sceneRoot, spotLight);
     perspectiveView.isOpen = 1;
 }
 

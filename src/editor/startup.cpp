@@ -19,6 +19,9 @@
 #include <array>
 #include <cstdio>
 
+int spinning = 0;
+int quitRequested = 0;
+
 namespace {
 
 constexpr std::array<const char*, CursorCount> CursorNames = {

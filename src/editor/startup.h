@@ -10,6 +10,11 @@
 
 #include "platform/window.h"
 
+// The perspective view turns once per message while set.
+extern int spinning;
+// Set by the frame's close handling; the main loop ends after that iteration.
+extern int quitRequested;
+
 // What start-up came to.
 enum class StartUpResult {
     Running, // the frame is shown: run the main loop

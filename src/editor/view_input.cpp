@@ -1,6 +1,7 @@
 #include "editor/view_input.h"
 
 #include "editor/app_dialogs.h"
+#include "editor/ortho_views.h"
 #include "framework/app_window.h"
 #include "scene/editing.h"
 #include "scene/model.h"

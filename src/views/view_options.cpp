@@ -5,5 +5,3 @@ int desktopBitsPerPixel = 16;
 std::uint32_t RulerColour = 0x632C;
 int showRulers = 1;
 int showMouseAxes = 0;
-int spinning = 0;
-int quitRequested = 0;

@@ -1,6 +1,6 @@
-// Start-up and main-loop state: the desktop depth, the ruler colour packed for it, the two
-// display options of the orthographic views, the spin flag and the quit flag. Plain ints
-// used as flags, one program-wide instance each.
+// The options the views are drawn with: the desktop depth, the ruler colour packed for it
+// and the two display options of the orthographic views. Plain ints used as flags, one
+// program-wide instance each.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,3 @@ extern std::uint32_t RulerColour;
 extern int showRulers;
 // "Axe de la souris": mouse axes in the view under the mouse (0 at start).
 extern int showMouseAxes;
-// The perspective view turns once per message while set.
-extern int spinning;
-// Set by the frame's close handling; the main loop ends after that iteration.
-extern int quitRequested;

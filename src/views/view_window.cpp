@@ -1,11 +1,8 @@
 #include "views/view_window.h"
 
 #include "framework/app_window.h"
-#include "framework/application.h"
-#include "framework/window_class.h"
 #include "platform/window.h"
 #include "views/geometry.h"
-#include "views/view_options.h"
 
 #include <array>
 #include <cassert>
@@ -29,29 +26,22 @@ void takeOutOfScene(LightHolder& light) {
     takeOutOfScene(light.carrier);
 }
 
-struct OrthoViewSetUp {
-    const char* title;
-    WindowClass* windowClass;
-    AppWindow* appWindow;
-    int command; // the "Vues" item that toggles it
+struct OrthoCamera {
     int rotateX, rotateY, rotateZ;
     double moveX, moveY, moveZ;
 };
 
 // Indexed by ViewId; entry 0 unused. Each camera sits 10 units from the origin on the
 // side the view is seen from, looking at it.
-const std::array<OrthoViewSetUp, 7>& orthoViewSetUps() {
-    static const std::array<OrthoViewSetUp, 7> setUps = {{
-        {nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0},
-        {"Dessus", &topClass, &topAppWindow, 40002, 90, 0, 0, 0, 10, 0},
-        {"Bas", &bottomClass, &bottomAppWindow, 40003, 270, 0, 0, 0, -10, 0},
-        {"Gauche", &leftClass, &leftAppWindow, 40005, 0, 90, 0, -10, 0, 0},
-        {"Droite", &rightClass, &rightAppWindow, 40004, 0, -90, 0, 10, 0, 0},
-        {"Devant", &frontClass, &frontAppWindow, 40006, 0, 0, 0, 0, 0, -10},
-        {"Derriere", &backClass, &backAppWindow, 40007, 0, 180, 0, 0, 0, 10},
-    }};
-    return setUps;
-}
+constexpr std::array<OrthoCamera, 7> OrthoCameras = {{
+    {0, 0, 0, 0, 0, 0},
+    {90, 0, 0, 0, 10, 0},
+    {270, 0, 0, 0, -10, 0},
+    {0, 90, 0, -10, 0, 0},
+    {0, -90, 0, 10, 0, 0},
+    {0, 0, 0, 0, 0, -10},
+    {0, 180, 0, 0, 0, 10},
+}};
 
 } // namespace
 
@@ -82,10 +72,19 @@ ViewWindow::~ViewWindow() {
 }
 
 int ViewWindow::open(SceneRoot& viewScene, AppWindow* viewWindow) {
-    scene = &viewScene;
     window = viewWindow;
     surface.createForWindow(window);
+    return attach(viewScene);
+}
 
+int ViewWindow::openWithoutWindow(SceneRoot& viewScene, int width, int height, int depth) {
+    window = nullptr;
+    surface.createWithoutWindow(width, height, depth);
+    return attach(viewScene);
+}
+
+int ViewWindow::attach(SceneRoot& viewScene) {
+    scene = &viewScene;
     devicePart.surface = &surface;
     devicePart.releaseDevice();
     if (scene->rm != nullptr && surface.backSurface != nullptr &&
@@ -217,16 +216,6 @@ ViewWindow& viewWindow(int viewId) {
     }
 }
 
-AppWindow& viewAppWindow(int viewId) {
-    assert(viewId >= 1 && viewId <= 6);
-    return *orthoViewSetUps()[static_cast<std::size_t>(viewId)].appWindow;
-}
-
-int viewCommand(int viewId) {
-    assert(viewId >= 1 && viewId <= 6);
-    return orthoViewSetUps()[static_cast<std::size_t>(viewId)].command;
-}
-
 void requestRedraw(int orthographicOnly) {
     for (int view = 1; view <= 6; ++view)
         viewWindow(view).needsRedraw = 1;
@@ -234,16 +223,9 @@ void requestRedraw(int orthographicOnly) {
         perspectiveView.needsRedraw = 1;
 }
 
-void openView(int viewId) {
+void setUpOrthoView(ViewWindow& view, int viewId) {
     assert(viewId >= 1 && viewId <= 6);
-    const OrthoViewSetUp& setUp = orthoViewSetUps()[static_cast<std::size_t>(viewId)];
-    AppWindow& appWindow = *setUp.appWindow;
-    appWindow.prepare(256, 275, setUp.title, &theApplication, setUp.windowClass, &frameWindow, 1);
-    appWindow.setStyleKind(3);
-    appWindow.create(0);
-
-    ViewWindow& view = viewWindow(viewId);
-    view.open(sceneRoot, &appWindow);
+    const OrthoCamera& setUp = OrthoCameras[static_cast<std::size_t>(viewId)];
     view.camera.rotateBy(setUp.rotateX, setUp.rotateY, setUp.rotateZ);
     view.camera.translateBy(setUp.moveX, setUp.moveY, setUp.moveZ);
     if (view.viewportPart.viewport != nullptr) {
@@ -254,5 +236,16 @@ void openView(int viewId) {
         view.setQuality(64);
     viewPixelSize[static_cast<std::size_t>(viewId)] = StandardViewPixelSize;
     viewWorldExtent[static_cast<std::size_t>(viewId)] = StandardViewWorldExtent;
-    view.isOpen = 1;
+}
+
+void setUpPerspectiveView(ViewWindow& view, SceneRoot& scene, LightHolder& spot) {
+    view.camera.rotateBy(45, -45, 0);
+    view.camera.translateBy(10, 10, -10);
+    view.ambientLight.createLight(scene, LightAmbient, 0.1f, 0.1f, 0.1f);
+    view.setQuality(136);
+    view.directionalLight.createLight(scene, LightDirectional, 0.5f, 0.5f, 0.5f);
+    view.directionalLight.rotateBy(45, 0, 0);
+    view.directionalLight.translateBy(0, 1, -5);
+    spot.createLight(scene, LightSpot, 1, 1, 1);
+    spot.translateBy(0, 10, -10);
 }

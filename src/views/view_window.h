@@ -74,6 +74,9 @@ public:
     // a viewport over the whole device seen through it. Marks the view for redraw and
     // leaves isOpen 0: the opener sets it once it has finished. Always returns 1.
     int open(SceneRoot& viewScene, AppWindow* viewWindow);
+    // As open, on surfaces of width x height pixels at `depth` (16 or 24) that belong to no
+    // window (DrawSurface::createWithoutWindow): for pictures drawn without a display.
+    int openWithoutWindow(SceneRoot& viewScene, int width, int height, int depth);
     // Clears both flags and releases the viewport, the lights, the camera frame, the
     // device and the surfaces, each only if held. The camera frame and the lights' carrier
     // frames are also taken out of the scene, so that no closed view leaves a camera or a
@@ -105,6 +108,10 @@ public:
     // Remembers the quality (so that it survives a close and re-open) and gives it to the
     // device when there is one. Returns 1 when the device took it.
     int setQuality(int q);
+
+private:
+    // What open and openWithoutWindow share once the surfaces are made.
+    int attach(SceneRoot& viewScene);
 };
 
 extern ViewWindow topView;
@@ -122,12 +129,18 @@ ViewWindow& viewWindow(int viewId);
 // only. Closed views are marked as well.
 void requestRedraw(int orthographicOnly);
 
-// Opens the orthographic view `viewId` (1 to 6): its window as an MDI child of the frame
-// at (0, 0), 256 x 275 with caption and close box; its composite with an orthographic
-// camera 10 units from the origin on the side the view is seen from; 250 pixels showing
-// 20 world units. Marks it for redraw and sets isOpen. Assumes the view is closed.
-void openView(int viewId);
+// The camera of the orthographic view `viewId` (1 to 6) on its just opened composite: 10
+// units from the origin on the side the view is seen from, looking at it, projected
+// orthographically with a field of 10; the wireframe quality for the top and bottom
+// views; and 250 pixels showing 20 world units for the view (views/geometry.h). Steps on
+// objects the composite lacks are skipped.
+void setUpOrthoView(ViewWindow& view, int viewId);
 
-// The view's AppWindow and the main-menu command that toggles it, by ViewId (1 to 6).
-AppWindow& viewAppWindow(int viewId);
-int viewCommand(int viewId);
+// The camera and lights of the perspective view on its just opened composite: the camera
+// turned by (45, -45, 0) and moved by (10, 10, -10); an ambient light of 0.1; the flat
+// quality (136); a directional light of 0.5 turned 45 degrees about x and moved by
+// (0, 1, -5); and `spot`, a white spot light moved by (0, 10, -10), all on new frames
+// under `scene`'s root, in that order. The editor's "Perspective" view and the
+// command-line tool's perspective picture both go through here, so that they show the
+// same picture. Steps that fail are skipped, as they are when the view opens.
+void setUpPerspectiveView(ViewWindow& view, SceneRoot& scene, LightHolder& spot);

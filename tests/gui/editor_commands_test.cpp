@@ -3,6 +3,7 @@
 // unsaved-work question ("Nouveau", "Sauvegarder...", "Charger...", "Quitter", Escape).
 #include "editor/app_dialogs.h"
 #include "editor/frame_procedure.h"
+#include "editor/startup.h"
 #include "editor/unsaved_work.h"
 #include "framework/app_window.h"
 #include "platform/dialog.h"

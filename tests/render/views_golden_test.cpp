@@ -9,7 +9,6 @@
 #include "support/pictures.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
-#include "views/offscreen.h"
 #include "views/view_options.h"
 #include "views/view_window.h"
 #include "views/wireframe.h"
@@ -45,14 +44,11 @@ protected:
     static ::testing::AssertionResult looksLike(ViewId view, int depth, const std::string& name) {
         desktopBitsPerPixel = depth;
         RulerColour = packColour(100, 100, 100, depth);
-        OffscreenWindow target;
-        target.prepare(StandardViewPixelSize, StandardViewPixelSize, depth);
         ViewWindow& window = viewWindow(view);
-        window.surface.createForWindow(&target.window);
+        window.surface.createWithoutWindow(StandardViewPixelSize, StandardViewPixelSize, depth);
         drawOrthoView(view);
         const QImage picture = testing_support::surfacePicture(window.surface);
         window.surface.releaseAll();
-        window.surface.window = nullptr;
         return testing_support::matchesGolden(picture, name);
     }
 
