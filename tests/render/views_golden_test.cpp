@@ -81,4 +81,21 @@ TEST_F(GridPictures, EdgeOnFromTheLeftAt24Bits) {
     EXPECT_TRUE(looksLike(LeftView, 24, "views_grid_left_24.png"));
 }
 
+// The perspective view's camera and three lights, as the editor and kvl set them up: a
+// turned camera, a moved light or another quality changes this picture.
+TEST_F(GridPictures, PerspectiveViewAt24Bits) {
+    ViewWindow view;
+    LightHolder spot;
+    view.openWithoutWindow(sceneRoot, StandardViewPixelSize, StandardViewPixelSize, 24);
+    setUpPerspectiveView(view, sceneRoot, spot);
+    EXPECT_EQ(view.clear(5, 5, 5), 1);
+    EXPECT_EQ(view.renderScene(), 1);
+    const QImage picture = testing_support::surfacePicture(view.surface);
+    view.close();
+    spot.releaseLight();
+    sceneRoot.root.frame->DeleteChild(spot.carrier.frame);
+    spot.carrier.releaseFrame();
+    EXPECT_TRUE(testing_support::matchesGolden(picture, "views_grid_perspective_24.png"));
+}
+
 } // namespace
