@@ -5,17 +5,17 @@
 //     message, the move and the whole redraw pass; target at most 25 ms;
 //   - a mouse move that changes nothing: no view may be drawn;
 //   - start-up until the frame is shown; target at most 500 ms.
-#include "app/app_state.h"
-#include "app/app_window.h"
-#include "app/frame_procedure.h"
-#include "app/startup.h"
-#include "app/unsaved_work.h"
+#include "editor/frame_procedure.h"
+#include "editor/startup.h"
+#include "editor/unsaved_work.h"
+#include "editor/view_input.h"
+#include "framework/app_window.h"
 #include "platform/startup.h"
 #include "platform/window.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
 #include "scene/model.h"
-#include "views/view_input.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 
 #include <benchmark/benchmark.h>
 

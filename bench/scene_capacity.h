@@ -2,8 +2,8 @@
 // heights and 32,000 faces of 8 corners, none of them degenerate.
 #pragma once
 
-#include "retained/holders.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 
 #include <array>

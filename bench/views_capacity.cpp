@@ -2,15 +2,14 @@
 // corners covering the view, each face a few pixels across, with 1,000 vertices and 100
 // faces selected. Targets: drawOrthoView of one view at most 3 ms, pickFace over the
 // mesh at most 1 ms, fenceSelect over the whole view at most 2 ms.
-#include "app/app_state.h"
-#include "retained/holders.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
-#include "views/offscreen.h"
 #include "views/picking.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 #include "views/wireframe.h"
 
 #include <benchmark/benchmark.h>
@@ -95,16 +94,13 @@ void BM_DrawOrthoView(benchmark::State& state) {
     fenceActive = true;
     fenceAnchorX = 20;
     fenceAnchorY = 30;
-    OffscreenWindow target;
-    target.prepare(StandardViewPixelSize, StandardViewPixelSize, depth);
     ViewWindow& view = viewWindow(TopView);
-    view.surface.createForWindow(&target.window);
+    view.surface.createWithoutWindow(StandardViewPixelSize, StandardViewPixelSize, depth);
     for (auto _ : state) {
         drawOrthoView(TopView);
         benchmark::DoNotOptimize(view.surface.pixelValue(125, 125));
     }
     view.surface.releaseAll();
-    view.surface.window = nullptr;
     fenceActive = false;
 }
 BENCHMARK(BM_DrawOrthoView)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond);

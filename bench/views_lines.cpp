@@ -1,6 +1,5 @@
 // Speed of the line primitive on the short lines a dense mesh is made of.
 #include "views/draw_surface.h"
-#include "views/offscreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,10 +38,8 @@ std::vector<Line> shortLines() {
 
 void BM_ShortLines(benchmark::State& state) {
     const int depth = static_cast<int>(state.range(0));
-    OffscreenWindow target;
-    target.prepare(250, 250, depth);
     DrawSurface surface;
-    surface.createForWindow(&target.window);
+    surface.createWithoutWindow(250, 250, depth);
     const std::vector<Line> lines = shortLines();
     for (auto _ : state) {
         surface.lockBack();

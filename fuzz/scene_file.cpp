@@ -1,7 +1,7 @@
 // The scene file reader over arbitrary bytes. A file it takes must load into the model
 // and come back out as a file that reads to the same contents.
 #include "scene/scene_file.h"
-#include "retained/holders.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 #include "scene/editing.h"
 
-#include "retained/holders.h"
-#include "retained/view_window.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 
 #include <array>
@@ -9,7 +8,14 @@
 #include <memory>
 #include <vector>
 
+RedrawRequest redrawRequestHook = nullptr;
+
 namespace {
+
+void requestViewsRedraw(int orthographicOnly) {
+    if (redrawRequestHook != nullptr)
+        redrawRequestHook(orthographicOnly);
+}
 
 Face& newFaceInNextSlot() {
     assert(FaceTable.count < MaxFaces);
@@ -124,7 +130,7 @@ void deleteSelectedFaces() {
     rebuildMesh();
     clearVertexSelection();
     clearFaceSelection();
-    requestRedraw(0);
+    requestViewsRedraw(0);
 }
 
 void flipSelectedFaces() {
@@ -146,7 +152,7 @@ void flipSelectedFaces() {
     deleteSelectedFaces();
     for (int i = 0; i < n; ++i)
         selectFace(FaceTable.count - 1 - i);
-    requestRedraw(1);
+    requestViewsRedraw(1);
 }
 
 void newScene() {

@@ -35,6 +35,13 @@ void invertSelection();
 // setColour on every selected face, without clamping.
 void setSelectedFacesColour(int r, int g, int b);
 
+// Where deleteSelectedFaces and flipSelectedFaces send their request that the views be
+// drawn again: 0 asks for all seven views, 1 for the six orthographic ones. The views
+// install their requestRedraw here (views/globals.cpp) when they are part of the program;
+// without views the hook stays null and the requests go nowhere.
+using RedrawRequest = void (*)(int orthographicOnly);
+extern RedrawRequest redrawRequestHook;
+
 // Replaces the scene's MeshHolder by a new one with an empty mesh builder on meshFrame
 // (the old mesh builder leaves meshFrame and is released). The records are not touched.
 void replaceMeshHolder();

@@ -1,6 +1,6 @@
 #include "scene/model.h"
 
-#include "retained/holders.h"
+#include "scene/holders.h"
 
 #include <cassert>
 #include <cmath>

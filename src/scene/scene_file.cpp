@@ -1,9 +1,9 @@
 #include "scene/scene_file.h"
 
 #include "platform/file.h"
-#include "retained/holders.h"
 #include "scene/editing.h"
 #include "scene/file_access.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 
 #include <bit>

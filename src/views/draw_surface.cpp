@@ -1,5 +1,7 @@
 #include "views/draw_surface.h"
 
+#include "framework/app_window.h"
+#include "framework/application.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -80,6 +82,7 @@ DrawSurface::~DrawSurface() {
 int DrawSurface::createForWindow(AppWindow* appWindow) {
     assert(appWindow != nullptr);
     window = appWindow;
+    bitsPerPixel = window->application != nullptr ? window->application->bitsPerPixel : 0;
     if (platform::FAILED(platform::DirectDrawCreate(nullptr, &directDraw, nullptr)))
         return 0;
     if (platform::FAILED(directDraw->SetCooperativeLevel(window->hwnd, platform::DDSCL_NORMAL)))
@@ -96,7 +99,25 @@ int DrawSurface::createForWindow(AppWindow* appWindow) {
         platform::ClientToScreen(window->hwnd, &bottomRight);
         window->screenClientRect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
     }
+    return createBuffers(window->hwnd);
+}
 
+int DrawSurface::createWithoutWindow(int surfaceWidth, int surfaceHeight, int depth) {
+    assert(depth == 16 || depth == 24);
+    window = nullptr;
+    bitsPerPixel = depth;
+    // Windowless back buffers take the layout the platform is told, so that the writes,
+    // which follow bitsPerPixel, and the memory agree.
+    platform::setOffscreenBitsPerPixel(depth);
+    if (platform::FAILED(platform::DirectDrawCreate(nullptr, &directDraw, nullptr)))
+        return 0;
+    if (platform::FAILED(directDraw->SetCooperativeLevel(nullptr, platform::DDSCL_NORMAL)))
+        return 0;
+    surfaceRect = {0, 0, surfaceWidth, surfaceHeight};
+    return createBuffers(nullptr);
+}
+
+int DrawSurface::createBuffers(platform::HWND hwnd) {
     DDSURFACEDESC front{};
     front.dwSize = sizeof(DDSURFACEDESC);
     front.dwFlags = platform::DDSD_CAPS;
@@ -107,16 +128,16 @@ int DrawSurface::createForWindow(AppWindow* appWindow) {
     DDSURFACEDESC back{};
     back.dwSize = sizeof(DDSURFACEDESC);
     back.dwFlags = platform::DDSD_CAPS | platform::DDSD_HEIGHT | platform::DDSD_WIDTH;
-    back.dwHeight = static_cast<platform::DWORD>(window->height);
-    back.dwWidth = static_cast<platform::DWORD>(window->width);
+    back.dwHeight = static_cast<platform::DWORD>(height());
+    back.dwWidth = static_cast<platform::DWORD>(width());
     back.ddsCaps.dwCaps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_3DDEVICE |
                           platform::DDSCAPS_VIDEOMEMORY;
     if (platform::FAILED(directDraw->CreateSurface(&back, &backSurface, nullptr))) {
         back = {};
         back.dwSize = sizeof(DDSURFACEDESC);
         back.dwFlags = platform::DDSD_CAPS | platform::DDSD_HEIGHT | platform::DDSD_WIDTH;
-        back.dwHeight = static_cast<platform::DWORD>(window->height);
-        back.dwWidth = static_cast<platform::DWORD>(window->width);
+        back.dwHeight = static_cast<platform::DWORD>(height());
+        back.dwWidth = static_cast<platform::DWORD>(width());
         back.ddsCaps.dwCaps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_3DDEVICE |
                               platform::DDSCAPS_SYSTEMMEMORY;
         if (platform::FAILED(directDraw->CreateSurface(&back, &backSurface, nullptr)))
@@ -125,7 +146,7 @@ int DrawSurface::createForWindow(AppWindow* appWindow) {
 
     if (platform::FAILED(directDraw->CreateClipper(0, &clipper, nullptr)))
         return 0;
-    if (platform::FAILED(clipper->SetHWnd(0, window->hwnd)))
+    if (platform::FAILED(clipper->SetHWnd(0, hwnd)))
         return 0;
     if (platform::FAILED(frontSurface->SetClipper(clipper)))
         return 0;
@@ -162,7 +183,7 @@ int DrawSurface::lockBack() {
     if (platform::FAILED(
             backSurface->Lock(nullptr, &lockDescription, platform::DDLOCK_WAIT, nullptr)))
         return 0;
-    // Every write assumes the window's depth; a buffer in another layout (a display whose
+    // Every write assumes the surface's depth; a buffer in another layout (a display whose
     // depth changed under the program) would be overrun, so it is refused.
     if (static_cast<int>(lockDescription.ddpfPixelFormat.dwRGBBitCount) != depth()) {
         backSurface->Unlock(lockDescription.lpSurface);
@@ -194,10 +215,12 @@ int DrawSurface::fillBack(std::uint32_t value) {
 }
 
 int DrawSurface::present() {
-    if (frontSurface == nullptr || backSurface == nullptr || window == nullptr)
+    if (frontSurface == nullptr || backSurface == nullptr)
         return 0;
-    return platform::SUCCEEDED(frontSurface->Blt(&window->screenClientRect, backSurface,
-                                                 &surfaceRect, DDBLT_WAIT, nullptr))
+    // Without a window the clipper names none, so the copy shows nowhere.
+    platform::RECT& target = window != nullptr ? window->screenClientRect : surfaceRect;
+    return platform::SUCCEEDED(
+               frontSurface->Blt(&target, backSurface, &surfaceRect, DDBLT_WAIT, nullptr))
                ? 1
                : 0;
 }

@@ -3,8 +3,8 @@
 // the pixel and line primitives the orthographic views draw with.
 //
 // Pixel (x, y) of the back buffer begins at pixels + y * pitch + x * (depth / 8), the
-// depth being the window's application record's bitsPerPixel (the back buffer takes the
-// display's layout, which start-up has made sure is that depth):
+// depth being bitsPerPixel (for a window's surface its application record's, as the back
+// buffer takes the display's layout, which start-up has made sure is that depth):
 //   16 bits: a little-endian word, red in bits 11-15, green 5-10, blue 0-4;
 //   24 bits: three bytes blue, green, red (as a value red 16-23, green 8-15, blue 0-7).
 // A pixel value is a 32-bit unsigned integer in one of these layouts; only its low 16 or
@@ -12,12 +12,12 @@
 // never written.
 #pragma once
 
-#include "app/app_window.h"
-#include "app/application.h"
 #include "platform/ddraw.h"
 
 #include <cstdint>
 #include <cstring>
+
+class AppWindow;
 
 class DrawSurface {
 public:
@@ -34,6 +34,11 @@ public:
     // hwnd is null (prepared, never created) gives a surface that is never shown: its
     // present succeeds and copies nothing.
     int createForWindow(AppWindow* window);
+    // The same surfaces for no window, width x height pixels at `depth` (16 or 24), for
+    // the command-line tool, tests and benchmarks: the platform is told to give windowless
+    // back buffers that layout, and a present succeeds and copies nothing. Returns 1, or 0
+    // at the first step that fails, as createForWindow.
+    int createWithoutWindow(int width, int height, int depth);
     // Releases the back buffer, the primary surface, the clipper and the drawing object,
     // each only if held. Nothing happens without a drawing object.
     void releaseAll();
@@ -105,12 +110,8 @@ public:
     // The value of pixel (x, y) as stored in the back buffer, for pictures and checks;
     // 0 outside the surface or without a back buffer. Needs no lock.
     std::uint32_t pixelValue(std::int32_t x, std::int32_t y) const;
-    // Bits per pixel of the window's application record; 0 without a window.
-    int depth() const {
-        return window != nullptr && window->application != nullptr
-                   ? window->application->bitsPerPixel
-                   : 0;
-    }
+    // The depth the surface was made for (bitsPerPixel).
+    int depth() const { return bitsPerPixel; }
     std::int32_t width() const { return surfaceRect.right - surfaceRect.left; }
     std::int32_t height() const { return surfaceRect.bottom - surfaceRect.top; }
 
@@ -121,11 +122,17 @@ public:
     platform::IDirectDrawClipper* clipper = nullptr;
     std::uint8_t* pixels = nullptr; // pixel (0, 0), valid while locked
     std::int32_t backLocked = 0;
-    AppWindow* window = nullptr; // not owned
+    AppWindow* window = nullptr; // not owned; none for a surface made without a window
+    // Bits per pixel of the pixel values: at createForWindow the window's application
+    // record's (0 without one), at createWithoutWindow the depth asked for.
+    int bitsPerPixel = 0;
     platform::RECT surfaceRect{};
     std::int32_t pitch = 0;
 
 private:
+    // The primary surface, the back buffer of surfaceRect's size and the clipper bound to
+    // `hwnd` (none for a surface without a window).
+    int createBuffers(platform::HWND hwnd);
     // `count` pixels from `at`, `step` bytes apart.
     // Returns 1, drawLine's result.
     template <int Bytes>

@@ -1,10 +1,10 @@
 #include "views/wireframe.h"
 
-#include "app/app_state.h"
-#include "retained/view_window.h"
 #include "scene/model.h"
 #include "views/interaction.h"
 #include "views/projection.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 
 #include <array>
 #include <limits>

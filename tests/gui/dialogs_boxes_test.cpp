@@ -1,18 +1,18 @@
 // The four dialogs of the program in real windows: their templates, the dialog services
 // under them, the scroll-bar helpers, the procedures and the keyboard.
-#include "app/app_window.h"
-#include "app/application.h"
-#include "app/window_class.h"
-#include "dialogs/app_dialogs.h"
+#include "editor/app_dialogs.h"
+#include "editor/resources.h"
+#include "framework/app_window.h"
+#include "framework/application.h"
+#include "framework/window_class.h"
 #include "platform/startup.h"
 #include "platform/window_internal.h"
-#include "resources/resources.h"
-#include "retained/holders.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 #include "support/dialogs_modal.h"
 #include "views/geometry.h"
+#include "views/view_window.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
 // The open and save dialogs, and saving and loading the scene through them.
-#include "retained/holders.h"
+#include "editor/scene_dialogs.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
-#include "scene/scene_dialogs.h"
 #include "scene/scene_file.h"
 #include "support/dialogs_modal.h"
 

@@ -1,18 +1,19 @@
 // The main menu's commands on the scene: "Mesh", "Face", "Suprimer", "Inverser la
 // sélection", "Copier", "Coller", "Position de la souris", and the file commands with the
 // unsaved-work question ("Nouveau", "Sauvegarder...", "Charger...", "Quitter", Escape).
-#include "app/app_state.h"
-#include "app/app_window.h"
-#include "app/frame_procedure.h"
-#include "app/unsaved_work.h"
-#include "dialogs/app_dialogs.h"
+#include "editor/app_dialogs.h"
+#include "editor/frame_procedure.h"
+#include "editor/startup.h"
+#include "editor/unsaved_work.h"
+#include "framework/app_window.h"
 #include "platform/dialog.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
 #include "scene/model.h"
 #include "scene/scene_file.h"
 #include "support/dialogs_modal.h"
 #include "support/editor_session.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 
 #include <QDialog>
 #include <QFile>

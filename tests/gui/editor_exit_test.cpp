@@ -1,12 +1,12 @@
 // The program's entry point as a whole: start-up, the main loop and its exit code, and the
 // desktop depth check on real X servers of 8, 16 and 24 bits (Xvfb, where it is installed).
-#include "app/app_state.h"
-#include "app/app_window.h"
-#include "app/startup.h"
+#include "editor/startup.h"
+#include "framework/app_window.h"
 #include "platform/startup.h"
 #include "support/dialogs_modal.h"
 #include "support/editor_session.h"
 #include "views/draw_surface.h"
+#include "views/view_options.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,16 +1,16 @@
 // The editor's frame and views: start-up state, opening and closing every view from "Vues"
 // and by its close box, the display options, the perspective keys and spin, the lights of a
 // re-opened perspective view, and the views following the frame when it moves.
-#include "app/app_state.h"
-#include "app/app_window.h"
-#include "app/application.h"
-#include "app/frame_procedure.h"
-#include "app/startup.h"
-#include "retained/holders.h"
-#include "retained/view_window.h"
+#include "editor/frame_procedure.h"
+#include "editor/startup.h"
+#include "framework/app_window.h"
+#include "framework/application.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "support/editor_session.h"
 #include "views/draw_surface.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 
 #include <QMdiSubWindow>
 #include <QWidget>

@@ -1,17 +1,17 @@
 // The orthographic views' window procedures, called directly with messages: no window is
 // needed for what only changes the model and the shared interaction state.
-#include "app/app_window.h"
-#include "app/frame_procedure.h"
-#include "dialogs/app_dialogs.h"
-#include "retained/holders.h"
-#include "retained/view_window.h"
+#include "editor/app_dialogs.h"
+#include "editor/frame_procedure.h"
+#include "editor/view_input.h"
+#include "framework/app_window.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 #include "support/editor_session.h"
 #include "support/scene_support.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
-#include "views/view_input.h"
+#include "views/view_window.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 // model and the presented pictures read afterwards.
 #include "support/editor_session.h"
 
-#include "app/app_window.h"
-#include "dialogs/app_dialogs.h"
+#include "editor/app_dialogs.h"
+#include "editor/view_input.h"
+#include "framework/app_window.h"
 #include "platform/window_internal.h"
 #include "platform/window_widgets.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
 #include "scene/model.h"
 #include "views/interaction.h"
-#include "views/view_input.h"
+#include "views/view_window.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -2,7 +2,6 @@
 // of lines that reach far outside, the lock rules and colour packing.
 #include "support/views_canvas.h"
 #include "views/draw_surface.h"
-#include "views/offscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +22,7 @@ protected:
     static constexpr int Width = 250;
     static constexpr int Height = 200;
 
-    void SetUp() override {
-        target.prepare(Width, Height, GetParam());
-        ASSERT_EQ(surface.createForWindow(&target.window), 1);
-    }
+    void SetUp() override { ASSERT_EQ(surface.createWithoutWindow(Width, Height, GetParam()), 1); }
 
     // The pixels that hold `value`, in row order; every other pixel must still be 0.
     Pixels pixelsOf(std::uint32_t value) const {
@@ -42,7 +38,6 @@ protected:
         return found;
     }
 
-    OffscreenWindow target;
     DrawSurface surface;
 };
 
@@ -188,25 +183,23 @@ TEST_P(DrawSurfaceTest, FillReleaseAndCreateAgain) {
     EXPECT_EQ(surface.present(), 0);
     surface.putPixel(1, 1, 1);
     surface.releaseAll(); // twice: nothing held, nothing done
-    ASSERT_EQ(surface.createForWindow(&target.window), 1);
+    ASSERT_EQ(surface.createWithoutWindow(Width, Height, GetParam()), 1);
     EXPECT_EQ(surface.pixelValue(0, 0), 0u);
 }
 
 TEST_P(DrawSurfaceTest, ABufferInAnotherLayoutIsNeverWritten) {
-    // The window claims the other depth than the buffer was made with.
-    target.application.bitsPerPixel = GetParam() == 16 ? 24 : 16;
+    // The surface claims the other depth than the buffer was made with.
+    surface.bitsPerPixel = GetParam() == 16 ? 24 : 16;
     EXPECT_EQ(surface.lockBack(), 0);
     surface.drawLine(0, 0, Width - 1, Height - 1, 7);
     surface.horizontalSpan(0, Height - 1, Width - 1, 7);
-    target.application.bitsPerPixel = GetParam();
+    surface.bitsPerPixel = GetParam();
     EXPECT_TRUE(pixelsOf(7).empty());
 }
 
 TEST(DrawSurfaceCreation, StopsAtTheFirstFailingStepAndKeepsWhatItMade) {
-    OffscreenWindow target;
-    target.prepare(0, 250, 24); // no back buffer has no width
     DrawSurface surface;
-    EXPECT_EQ(surface.createForWindow(&target.window), 0);
+    EXPECT_EQ(surface.createWithoutWindow(0, 250, 24), 0); // no back buffer has no width
     EXPECT_NE(surface.directDraw, nullptr);
     EXPECT_NE(surface.frontSurface, nullptr);
     EXPECT_EQ(surface.backSurface, nullptr);

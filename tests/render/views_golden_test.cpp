@@ -3,15 +3,14 @@
 // markers, edges, outlines, rulers and fence passed; to make them again after a
 // deliberate change of the picture, run this test with KAVREL_UPDATE_GOLDEN=1 and look at
 // the new files in tests/golden before committing them.
-#include "app/app_state.h"
-#include "retained/holders.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 #include "support/pictures.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
-#include "views/offscreen.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 #include "views/wireframe.h"
 
 #include <gtest/gtest.h>
@@ -45,14 +44,11 @@ protected:
     static ::testing::AssertionResult looksLike(ViewId view, int depth, const std::string& name) {
         desktopBitsPerPixel = depth;
         RulerColour = packColour(100, 100, 100, depth);
-        OffscreenWindow target;
-        target.prepare(StandardViewPixelSize, StandardViewPixelSize, depth);
         ViewWindow& window = viewWindow(view);
-        window.surface.createForWindow(&target.window);
+        window.surface.createWithoutWindow(StandardViewPixelSize, StandardViewPixelSize, depth);
         drawOrthoView(view);
         const QImage picture = testing_support::surfacePicture(window.surface);
         window.surface.releaseAll();
-        window.surface.window = nullptr;
         return testing_support::matchesGolden(picture, name);
     }
 
@@ -83,6 +79,23 @@ TEST_F(GridPictures, TopViewWithSelectionsAndFenceAt16Bits) {
 
 TEST_F(GridPictures, EdgeOnFromTheLeftAt24Bits) {
     EXPECT_TRUE(looksLike(LeftView, 24, "views_grid_left_24.png"));
+}
+
+// The perspective view's camera and three lights, as the editor and kvl set them up: a
+// turned camera, a moved light or another quality changes this picture.
+TEST_F(GridPictures, PerspectiveViewAt24Bits) {
+    ViewWindow view;
+    LightHolder spot;
+    view.openWithoutWindow(sceneRoot, StandardViewPixelSize, StandardViewPixelSize, 24);
+    setUpPerspectiveView(view, sceneRoot, spot);
+    EXPECT_EQ(view.clear(5, 5, 5), 1);
+    EXPECT_EQ(view.renderScene(), 1);
+    const QImage picture = testing_support::surfacePicture(view.surface);
+    view.close();
+    spot.releaseLight();
+    sceneRoot.root.frame->DeleteChild(spot.carrier.frame);
+    spot.carrier.releaseFrame();
+    EXPECT_TRUE(testing_support::matchesGolden(picture, "views_grid_perspective_24.png"));
 }
 
 } // namespace

@@ -1,15 +1,14 @@
 // The wireframe picture of an orthographic view, pixel by pixel, at 16 and 24 bits per
 // pixel: background, vertex markers, face edges, hidden vertices, selected faces,
 // rulers, mouse axes and the fence rectangle.
-#include "app/app_state.h"
-#include "retained/holders.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 #include "support/views_canvas.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
-#include "views/offscreen.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 #include "views/wireframe.h"
 
 #include <gtest/gtest.h>
@@ -50,18 +49,15 @@ protected:
             viewPixelSize[static_cast<std::size_t>(view)] = StandardViewPixelSize;
             viewWorldExtent[static_cast<std::size_t>(view)] = StandardViewWorldExtent;
         }
-        target.prepare(W, W, depth);
         for (ViewId view : {TopView, FrontView})
-            ASSERT_EQ(viewWindow(view).surface.createForWindow(&target.window), 1);
+            ASSERT_EQ(viewWindow(view).surface.createWithoutWindow(W, W, depth), 1);
         colours = depth == 16 ? Colours{0x9CD3, 0x632C, 0x001F, 0x216B}
                               : Colours{0x9B9B9B, 0x646464, 0x0000FF, 0x212D58};
     }
 
     void TearDown() override {
-        for (ViewId view : {TopView, FrontView}) {
+        for (ViewId view : {TopView, FrontView})
             viewWindow(view).surface.releaseAll();
-            viewWindow(view).surface.window = nullptr;
-        }
         showRulers = 1;
         fenceActive = false;
         newScene();
@@ -101,7 +97,6 @@ protected:
 
     int depth = 0;
     Colours colours{};
-    OffscreenWindow target;
 };
 
 TEST_P(WireframeTest, EmptyViewIsTheBackgroundOnly) {

@@ -1,11 +1,11 @@
 #include "support/editor_session.h"
 
-#include "app/app_window.h"
-#include "app/startup.h"
-#include "app/unsaved_work.h"
+#include "editor/startup.h"
+#include "editor/unsaved_work.h"
+#include "framework/app_window.h"
 #include "platform/startup.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
+#include "views/view_window.h"
 
 #include <QAbstractButton>
 #include <QAction>

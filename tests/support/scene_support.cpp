@@ -1,9 +1,9 @@
 #include "support/scene_support.h"
 
-#include "retained/holders.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
+#include "views/view_window.h"
 
 #include <bit>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "support/window_harness.h"
 
+#include "editor/resources.h"
 #include "platform/startup.h"
-#include "resources/resources.h"
 
 #include <QApplication>
 #include <QWindow>

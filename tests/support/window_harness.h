@@ -3,9 +3,9 @@
 // and views opened through the window framework.
 #pragma once
 
-#include "app/app_window.h"
-#include "app/application.h"
-#include "app/window_class.h"
+#include "framework/app_window.h"
+#include "framework/application.h"
+#include "framework/window_class.h"
 #include "platform/window_internal.h"
 
 #include <QPoint>

@@ -1,11 +1,11 @@
 // The editing operations on small scenes, checked against the tables and, after every
 // case, against the scene's mesh builder.
-#include "retained/holders.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 #include "scene/scene_file.h"
 #include "support/scene_support.h"
+#include "views/view_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The scene file: bytes against hand-made files, round trips, refused files and what a
 // refused or failed load or save leaves behind.
-#include "retained/holders.h"
 #include "scene/editing.h"
 #include "scene/file_access.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 #include "scene/scene_file.h"
 #include "support/scene_support.h"

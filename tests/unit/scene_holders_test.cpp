@@ -1,9 +1,9 @@
 // The retained-mode holders of the scene and the redraw marks of the views.
-#include "retained/holders.h"
-#include "retained/view_window.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 #include "support/scene_support.h"
+#include "views/view_window.h"
 
 #include <gtest/gtest.h>
 

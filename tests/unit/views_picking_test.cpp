@@ -1,8 +1,8 @@
 // Picking with the mouse: the vertex and the face under the mouse, nearest the viewer
 // first, and the vertices inside a fence.
 #include "platform/region.h"
-#include "retained/holders.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 #include "views/geometry.h"
 #include "views/picking.h"

@@ -2,10 +2,10 @@
 // <folder>/<size>/kavrel.png for each size, the 32 x 32 picture enlarged pixel by pixel.
 //
 //   kavrel_icon_png <folder> [size...]     (sizes 32 64 128 when none are given)
+#include "editor/resources.h"
 #include "platform/startup.h"
 #include "platform/window.h"
 #include "platform/window_widgets.h"
-#include "resources/resources.h"
 
 #include <QApplication>
 #include <QDir>

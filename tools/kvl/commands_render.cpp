@@ -2,12 +2,11 @@
 // turns of the mesh.
 #include "kvl.h"
 
-#include "app/app_state.h"
 #include "png.h"
-#include "retained/holders.h"
 #include "rm/d3drm.h"
-#include "views/draw_surface.h"
-#include "views/offscreen.h"
+#include "scene/holders.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 
 #include <array>
 #include <string>
@@ -16,75 +15,38 @@ namespace kvl {
 
 namespace {
 
-using platform::FAILED;
-
 const Command& commandNamed(std::string_view name);
 
 // The perspective view opens with flat quality; `set quality` changes what kvl renders.
 rm::D3DRMRENDERQUALITY perspectiveQuality = rm::D3DRMRENDER_FLAT;
 
-// Takes a frame made for one picture out of the scene again, so that pictures do not
-// gather cameras and lights.
-void removeFromScene(FrameHolder& holder) {
-    if (holder.frame != nullptr && holder.frame->parent() != nullptr)
-        holder.frame->parent()->DeleteChild(holder.frame);
-    holder.releaseFrame();
-}
-
+// The perspective view as the editor opens and redraws it, on surfaces of no window: the
+// same set-up of camera and lights, the viewport's Clear, the (5, 5, 5) fill, Render and
+// Update; kvl's quality in place of the view's own.
 struct PerspectivePicture {
-    OffscreenWindow target;
-    DrawSurface surface;
-    rm::IDirect3DRMDevice* device = nullptr;
-    rm::IDirect3DRMViewport* viewport = nullptr;
-    FrameHolder camera;
-    LightHolder ambientLight;
-    LightHolder directionalLight;
-    LightHolder spot;
+    ViewWindow view;
+    LightHolder spot; // the editor's spotLight is left alone
 
     ~PerspectivePicture() {
-        if (viewport != nullptr)
-            viewport->Release();
-        if (device != nullptr)
-            device->Release();
-        removeFromScene(camera);
-        for (LightHolder* holder : {&ambientLight, &directionalLight, &spot}) {
-            holder->releaseLight();
-            removeFromScene(holder->carrier);
-        }
-        surface.releaseAll();
-        surface.window = nullptr; // `target` goes before the surface's destructor runs
+        // Closing takes the camera and the view's lights out of the scene; the spot light
+        // goes the same way, so that pictures do not gather lights.
+        view.close();
+        spot.releaseLight();
+        if (spot.carrier.frame != nullptr && spot.carrier.frame->parent() != nullptr)
+            spot.carrier.frame->parent()->DeleteChild(spot.carrier.frame);
+        spot.carrier.releaseFrame();
     }
 
-    // The view's opening and one redraw: camera and lights as the perspective view sets
-    // them up, the viewport's Clear, the (5, 5, 5) fill, Render and Update.
     bool draw() {
         constexpr int Size = 250;
-        target.prepare(Size, Size, desktopBitsPerPixel);
-        if (surface.createForWindow(&target.window) == 0)
+        view.openWithoutWindow(sceneRoot, Size, Size, desktopBitsPerPixel);
+        if (view.devicePart.device == nullptr || view.viewportPart.viewport == nullptr)
             return false;
-        if (FAILED(sceneRoot.rm->CreateDeviceFromSurface(nullptr, surface.directDraw,
-                                                         surface.backSurface, &device)))
+        setUpPerspectiveView(view, sceneRoot, spot);
+        view.setQuality(perspectiveQuality);
+        if (view.clear(5, 5, 5) == 0)
             return false;
-        device->SetQuality(perspectiveQuality);
-        camera.createFrame(sceneRoot, sceneRoot.root);
-        camera.rotateBy(45, -45, 0);
-        camera.translateBy(10, 10, -10);
-        if (FAILED(sceneRoot.rm->CreateViewport(device, camera.frame, 0, 0, device->GetWidth(),
-                                                device->GetHeight(), &viewport)))
-            return false;
-        ambientLight.createLight(sceneRoot, LightAmbient, 0.1f, 0.1f, 0.1f);
-        directionalLight.createLight(sceneRoot, LightDirectional, 0.5f, 0.5f, 0.5f);
-        directionalLight.rotateBy(45, 0, 0);
-        directionalLight.translateBy(0, 1, -5);
-        spot.createLight(sceneRoot, LightSpot, 1, 1, 1);
-        spot.translateBy(0, 10, -10);
-
-        viewport->Clear();
-        if (surface.fillBack(packColour(5, 5, 5, desktopBitsPerPixel)) == 0)
-            return false;
-        if (FAILED(viewport->Render(sceneRoot.root.frame)))
-            return false;
-        return !FAILED(device->Update());
+        return view.renderScene() == 1;
     }
 };
 
@@ -98,7 +60,7 @@ Outcome runRender(Words arguments) {
     PerspectivePicture picture;
     if (!picture.draw())
         return failed("kvl: cannot render the perspective view");
-    if (!writeSurfacePng(picture.surface, path))
+    if (!writeSurfacePng(picture.view.surface, path))
         return failed("kvl: cannot write " + path);
     return ok();
 }

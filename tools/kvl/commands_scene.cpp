@@ -1,8 +1,8 @@
 // Commands of the scene model, its editing operations and the scene file.
 #include "kvl.h"
 
-#include "retained/holders.h"
 #include "scene/editing.h"
+#include "scene/holders.h"
 #include "scene/model.h"
 #include "scene/scene_file.h"
 

@@ -2,14 +2,13 @@
 // pictures of a view.
 #include "kvl.h"
 
-#include "app/app_state.h"
 #include "png.h"
-#include "retained/view_window.h"
 #include "views/draw_surface.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
-#include "views/offscreen.h"
 #include "views/picking.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
 #include "views/wireframe.h"
 
 #include <array>
@@ -188,15 +187,13 @@ Outcome runRender(Words arguments) {
     const auto view = arguments.size() == 2 ? parseView(arguments[0]) : std::nullopt;
     if (!view)
         return wrongArguments(commandNamed("render"));
-    OffscreenWindow target;
-    target.prepare(StandardViewPixelSize, StandardViewPixelSize, desktopBitsPerPixel);
     ViewWindow& window = viewWindow(*view);
-    window.surface.createForWindow(&target.window);
+    window.surface.createWithoutWindow(StandardViewPixelSize, StandardViewPixelSize,
+                                       desktopBitsPerPixel);
     drawOrthoView(*view);
     const std::string path(arguments[1]);
     const bool written = kvl::writeSurfacePng(window.surface, path);
     window.surface.releaseAll();
-    window.surface.window = nullptr; // `target` ends here
     if (!written)
         return failed("kvl: cannot write " + path);
     return ok();

@@ -1,8 +1,8 @@
 // kvl: the program's model and operations from the command line, without windows.
 #include "kvl.h"
 
-#include "app/version.h"
-#include "retained/holders.h"
+#include "framework/version.h"
+#include "scene/holders.h"
 
 #include <array>
 #include <cstdio>

@@ -1,9 +1,0 @@
-#include "app/app_state.h"
-
-int desktopBitsPerPixel = 16;
-// (100, 100, 100) at 16 bits per pixel, matching desktopBitsPerPixel until start-up.
-std::uint32_t RulerColour = 0x632C;
-int showRulers = 1;
-int showMouseAxes = 0;
-int spinning = 0;
-int quitRequested = 0;

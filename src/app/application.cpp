@@ -1,7 +1,0 @@
-#include "app/application.h"
-
-void Application::setup(platform::HINSTANCE processInstance, int firstShowCommand, int depth) {
-    instance = processInstance;
-    showCommand = firstShowCommand;
-    bitsPerPixel = depth;
-}

@@ -1,0 +1,38 @@
+// The editor's long-lived windows, classes and dialogs, in the order the program makes
+// them: C++ constructs them top to bottom and destroys them bottom to top. The view
+// composites and the scene, whose release order matters most, are defined in the same
+// way in views/globals.cpp and scene/globals.cpp; at exit the scene's objects go first,
+// then the composites, then these (the libraries are linked editor, views, scene, so
+// their objects are constructed in that order), and only the window classes here have
+// destruction work, which touches neither the scene nor the views.
+#include "editor/app_dialogs.h"
+#include "framework/app_window.h"
+#include "framework/application.h"
+#include "framework/window_class.h"
+
+// The four dialogs come first.
+DialogWindow faceDialog;     // "EDITFACEDLG"
+DialogWindow copyDialog;     // "COPYDLG"
+DialogWindow positionDialog; // "POSITIONDLG"
+DialogWindow aboutDialog;    // "ABOUTDLG"
+
+AppWindow frameWindow;
+
+// Each view: its AppWindow and its WindowClass (its composite is in views/globals.cpp).
+AppWindow topAppWindow;
+WindowClass topClass;
+AppWindow bottomAppWindow;
+WindowClass bottomClass;
+AppWindow rightAppWindow;
+WindowClass rightClass;
+AppWindow leftAppWindow;
+WindowClass leftClass;
+AppWindow backAppWindow;
+WindowClass backClass;
+AppWindow frontAppWindow;
+WindowClass frontClass;
+AppWindow perspectiveAppWindow;
+WindowClass perspectiveClass;
+
+Application theApplication;
+WindowClass mainClass; // "ClassFenetrePrincipale"

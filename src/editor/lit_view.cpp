@@ -1,0 +1,94 @@
+#include "editor/lit_view.h"
+
+#include "editor/app_dialogs.h"
+#include "framework/app_window.h"
+#include "framework/application.h"
+#include "framework/window_class.h"
+#include "scene/holders.h"
+#include "views/view_window.h"
+
+namespace {
+
+constexpr int PerspectiveMenuItem = 40022;
+
+} // namespace
+
+void openPerspectiveView() {
+    perspectiveAppWindow.prepare(256, 275, "Perspective", &theApplication, &perspectiveClass,
+                                 &frameWindow, 1);
+    perspectiveAppWindow.setStyleKind(3);
+    perspectiveAppWindow.create(0);
+
+    perspectiveView.open(sceneRoot, &perspectiveAppWindow);
+    setUpPerspectiveView(perspectiveView, sceneRoot, spotLight);
+    perspectiveView.isOpen = 1;
+}
+
+platform::LRESULT perspectiveViewProcedure(platform::HWND window, platform::UINT message,
+                                           platform::WPARAM wParam, platform::LPARAM lParam) {
+    ViewWindow& view = perspectiveView;
+    switch (message) {
+    case platform::WM_DESTROY:
+        view.close();
+        frameWindow.uncheckMenuItem(PerspectiveMenuItem);
+        break;
+    case platform::WM_MOVE:
+    case platform::WM_SIZE:
+        if (view.isOpen) {
+            perspectiveAppWindow.refreshGeometry();
+            view.needsRedraw = 1;
+        }
+        break;
+    case platform::WM_ACTIVATE:
+        if (view.activate(wParam) == 0)
+            return platform::DefWindowProcA(window, message, wParam, lParam);
+        break;
+    case platform::WM_PAINT:
+        if (view.needsRedraw && view.isOpen) {
+            if (view.paint() == 0)
+                return platform::DefWindowProcA(window, message, wParam, lParam);
+            view.needsRedraw = 0;
+        }
+        break;
+    case platform::WM_NCPAINT:
+        if (view.isOpen)
+            view.needsRedraw = 1;
+        break;
+    case platform::WM_KEYDOWN:
+        switch (wParam) {
+        case platform::VK_ESCAPE:
+            meshFrame.setRotation(0, 0, 0);
+            view.needsRedraw = 1;
+            break;
+        case platform::VK_LEFT:
+            meshFrame.rotateBy(0, 5, 0);
+            view.needsRedraw = 1;
+            break;
+        case platform::VK_RIGHT:
+            meshFrame.rotateBy(0, -5, 0);
+            view.needsRedraw = 1;
+            break;
+        case platform::VK_UP:
+            meshFrame.rotateBy(5, 0, 0);
+            view.needsRedraw = 1;
+            break;
+        case platform::VK_DOWN:
+            meshFrame.rotateBy(-5, 0, 0);
+            view.needsRedraw = 1;
+            break;
+        default:
+            break;
+        }
+        break;
+    case platform::WM_MOUSEMOVE:
+        showMousePosition();
+        break;
+    default:
+        break;
+    }
+    return platform::DefMDIChildProcA(window, message, wParam, lParam);
+}
+
+void spinTick() {
+    meshFrame.rotateBy(0, 5, 0);
+}

@@ -1,0 +1,9 @@
+#include "editor/resources.h"
+
+#include "editor/dialog_templates.h"
+
+void registerResources() {
+    registerMenus();
+    registerCursorsAndIcon();
+    registerDialogTemplates();
+}

@@ -1,0 +1,94 @@
+#include "editor/scene_dialogs.h"
+
+#include "platform/common_dialogs.h"
+#include "platform/message_box.h"
+#include "scene/scene_file.h"
+
+#include <cassert>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+// Two pairs and the closing empty text.
+constexpr char FileFilters[] = "Fichiers Kavrel\0*.KVL\0Tous les fichiers\0*.*\0";
+constexpr char DefaultExtension[] = ".KVL";
+constexpr int DefaultExtensionLength = sizeof DefaultExtension - 1;
+
+OPENFILENAMEA openFileRecord;
+OPENFILENAMEA saveFileRecord;
+
+void prepare(OPENFILENAMEA& record, char* name, int capacity, const char* title, DWORD flags) {
+    record = OPENFILENAMEA{};
+    record.lpstrFilter = FileFilters;
+    record.nFilterIndex = 1;
+    record.lpstrFile = name;
+    record.nMaxFile = static_cast<DWORD>(capacity);
+    record.lpstrTitle = title;
+    record.Flags = flags;
+}
+
+bool fileExists(const char* name) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(name), error);
+}
+
+void showFileError(const char* text) {
+    MessageBoxA(nullptr, text, FileErrorCaption, MB_OK);
+}
+
+} // namespace
+
+int chooseOpenFile(char* name) {
+    assert(name != nullptr);
+    prepare(openFileRecord, name, FileNameLength, "Ouverture d'un fichier Kavrel...",
+            OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+    return GetOpenFileNameA(&openFileRecord);
+}
+
+int chooseSaveFile(char* name) {
+    assert(name != nullptr);
+    // Room is kept for the extension that may be appended.
+    prepare(saveFileRecord, name, FileNameLength - DefaultExtensionLength,
+            "Sauvegarde d'un fichier Kavrel...",
+            OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
+    if (!GetSaveFileNameA(&saveFileRecord))
+        return 0;
+    if (saveFileRecord.nFileExtension != 0)
+        return 1;
+    std::strcat(name, DefaultExtension);
+    // The dialog asked about the name as typed; the file actually written may exist too.
+    if (fileExists(name)) {
+        const std::string question =
+            std::string("Le fichier ") + name + " existe déjà.\nVoulez-vous le remplacer ?";
+        if (MessageBoxA(nullptr, question.c_str(), "Sauvegarde d'un fichier Kavrel...",
+                        MB_YESNO | MB_ICONWARNING) != IDYES)
+            return 0;
+    }
+    return 1;
+}
+
+int saveScene() {
+    char name[FileNameLength] = {};
+    if (!chooseSaveFile(name))
+        return 0;
+    if (!writeSceneFile(name)) {
+        showFileError(SaveErrorText);
+        return 0;
+    }
+    return 1;
+}
+
+int loadScene() {
+    char name[FileNameLength] = {};
+    if (!chooseOpenFile(name))
+        return 0;
+    if (!readSceneFile(name)) {
+        showFileError(LoadErrorText);
+        return 0;
+    }
+    return 1;
+}

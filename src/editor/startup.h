@@ -1,0 +1,46 @@
+// Start-up and the main loop of the editor.
+//
+// Start-up checks the desktop's depth, loads the view pop-up menu and the cursors,
+// registers the eight window classes, creates the maximised frame, packs the ruler colour,
+// builds the retained-mode scene, prepares the dialogs and checks "Regles". The loop then
+// takes one message at a time and, after each one it dispatched, runs one redraw pass:
+// every open orthographic view that is marked, in the order top, bottom, left, right,
+// back, front, then the perspective view, then one step of the spin while it is on.
+#pragma once
+
+#include "platform/window.h"
+
+// The perspective view turns once per message while set.
+extern int spinning;
+// Set by the frame's close handling; the main loop ends after that iteration.
+extern int quitRequested;
+
+// What start-up came to.
+enum class StartUpResult {
+    Running, // the frame is shown: run the main loop
+    Refused, // the desktop's depth is neither 16 nor 24 bits; the user has been told
+    Failed,  // no frame could be made; the reason has been written to standard error
+};
+
+// Runs start-up with the process instance; it fills viewPopupMenu and CursorTable
+// (views/view_input.h). Refused shows the message box "Attention..."
+// and creates nothing else. Assumes the window system has been reached (platform start).
+StartUpResult startUp(platform::HINSTANCE instance);
+
+// Handles one message taken from the queue: the MDI keys first (such a message is followed
+// by no redraw pass), else the face dialog's keyboard handling or the window's procedure,
+// then one redraw pass. Returns false when the message was an MDI key.
+bool processMessage(platform::MSG& message);
+
+// One redraw pass, as the loop runs it after each dispatched message.
+void redrawPass();
+
+// Takes and handles messages until a close of the frame sets quitRequested; returns the
+// wParam of the last message taken, or 0 when that was the close box's WM_SYSCOMMAND.
+int runMainLoop();
+
+// The program's entry point (instance, previous instance, command line, show command):
+// start-up, then the main loop. Returns 0 when the display is refused, 1 when start-up
+// failed, else the wParam of the last message taken. Only the instance is used.
+int WinMain(platform::HINSTANCE instance, platform::HINSTANCE previousInstance, char* commandLine,
+            int showCommand);

@@ -1,0 +1,7 @@
+#include "framework/application.h"
+
+void Application::setup(platform::HINSTANCE processInstance, int firstShowCommand, int depth) {
+    instance = processInstance;
+    showCommand = firstShowCommand;
+    bitsPerPixel = depth;
+}

@@ -1,0 +1,146 @@
+// The view composite: one per view. It holds the view's window, its drawing surfaces, a
+// retained-mode device that renders into the surface's back buffer, a viewport seen
+// through the view's own camera frame, the two lights of the perspective view, and the two
+// flags that the main loop's redraw pass reads.
+//
+// Operations return 1 for success and 0 for failure unless stated. No failure is shown to
+// the user: a view whose device or viewport could not be made stays open with what it has,
+// and every later operation skips the objects that are missing.
+#pragma once
+
+#include "scene/holders.h"
+#include "views/draw_surface.h"
+
+#include <cstdint>
+
+class AppWindow;
+
+// The device and the render quality it was last given.
+class DeviceHolder {
+public:
+    rm::IDirect3DRMDevice* device = nullptr;
+    DrawSurface* surface = nullptr; // the view's own surface
+    int quality = 64;               // D3DRMRENDER_WIREFRAME until set
+
+    DeviceHolder() = default;
+    DeviceHolder(const DeviceHolder&) = delete;
+    DeviceHolder& operator=(const DeviceHolder&) = delete;
+    ~DeviceHolder();
+
+    void releaseDevice();
+};
+
+// The viewport and the device area it covers.
+class ViewportHolder {
+public:
+    rm::IDirect3DRMViewport* viewport = nullptr;
+    DeviceHolder* deviceHolder = nullptr;
+    SceneRoot* scene = nullptr;
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+
+    ViewportHolder() = default;
+    ViewportHolder(const ViewportHolder&) = delete;
+    ViewportHolder& operator=(const ViewportHolder&) = delete;
+    ~ViewportHolder();
+
+    void releaseViewport();
+};
+
+class ViewWindow {
+public:
+    // Declared in this order so that, at exit, the surfaces go first, then the lights'
+    // and the camera's frames, the viewport and last the device.
+    DeviceHolder devicePart;
+    ViewportHolder viewportPart;
+    FrameHolder camera;
+    LightHolder ambientLight;     // filled only by the perspective view
+    LightHolder directionalLight; // filled only by the perspective view
+    DrawSurface surface;          // the view's surfaces, made when the view opens
+    SceneRoot* scene = nullptr;   // set while open
+    AppWindow* window = nullptr;  // the view's window, set while open
+    int needsRedraw = 0;          // draw this view in the next redraw pass
+    int isOpen = 0;               // window, surfaces and retained-mode objects exist
+
+    ViewWindow() = default;
+    ViewWindow(const ViewWindow&) = delete;
+    ViewWindow& operator=(const ViewWindow&) = delete;
+    ~ViewWindow();
+
+    // Makes the view's surfaces for `viewWindow` (already created), a device on the back
+    // buffer with the quality last set, a camera frame directly under the scene's root and
+    // a viewport over the whole device seen through it. Marks the view for redraw and
+    // leaves isOpen 0: the opener sets it once it has finished. Always returns 1.
+    int open(SceneRoot& viewScene, AppWindow* viewWindow);
+    // As open, on surfaces of width x height pixels at `depth` (16 or 24) that belong to no
+    // window (DrawSurface::createWithoutWindow): for pictures drawn without a display.
+    int openWithoutWindow(SceneRoot& viewScene, int width, int height, int depth);
+    // Clears both flags and releases the viewport, the lights, the camera frame, the
+    // device and the surfaces, each only if held. The camera frame and the lights' carrier
+    // frames are also taken out of the scene, so that no closed view leaves a camera or a
+    // light behind; closing the perspective view takes the spot light out as well. Closing
+    // a closed view does nothing.
+    void close();
+    // Clears the viewport (result not tested), then fills the back buffer with (r, g, b)
+    // packed for the depth of the window's application record: the fill's result, 0 when
+    // the view has no surface.
+    int clear(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    // Renders the scene from the root frame through the viewport and completes the frame
+    // on the device: 1, or 0 when there is no viewport or the render failed.
+    int renderScene();
+    // The surface's lockBack, unlockBack, drawLine and present, with their results.
+    int lock() { return surface.lockBack(); }
+    int unlock() { return surface.unlockBack(); }
+    int drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                 std::uint32_t value) {
+        return surface.drawLine(x1, y1, x2, y2, value);
+    }
+    int present() { return surface.present(); }
+    // The retained-mode repaint during WM_PAINT: validates the window, hands the paint to
+    // the device and renders. Returns 0, doing nothing, when the view never opened, is
+    // closed or its window is minimised.
+    int paint();
+    // Hands the activation state (the low word of wParam) to the device. Returns 0 when
+    // the view has no viewport or device part, else 1.
+    int activate(platform::WPARAM wParam);
+    // Remembers the quality (so that it survives a close and re-open) and gives it to the
+    // device when there is one. Returns 1 when the device took it.
+    int setQuality(int q);
+
+private:
+    // What open and openWithoutWindow share once the surfaces are made.
+    int attach(SceneRoot& viewScene);
+};
+
+extern ViewWindow topView;
+extern ViewWindow bottomView;
+extern ViewWindow leftView;
+extern ViewWindow rightView;
+extern ViewWindow frontView;
+extern ViewWindow backView;
+extern ViewWindow perspectiveView;
+
+// The orthographic view of a ViewId: 1 top, 2 bottom, 3 left, 4 right, 5 front, 6 back.
+ViewWindow& viewWindow(int viewId);
+
+// 0 marks all seven views for redraw; any other value marks the six orthographic views
+// only. Closed views are marked as well.
+void requestRedraw(int orthographicOnly);
+
+// The camera of the orthographic view `viewId` (1 to 6) on its just opened composite: 10
+// units from the origin on the side the view is seen from, looking at it, projected
+// orthographically with a field of 10; the wireframe quality for the top and bottom
+// views; and 250 pixels showing 20 world units for the view (views/geometry.h). Steps on
+// objects the composite lacks are skipped.
+void setUpOrthoView(ViewWindow& view, int viewId);
+
+// The camera and lights of the perspective view on its just opened composite: the camera
+// turned by (45, -45, 0) and moved by (10, 10, -10); an ambient light of 0.1; the flat
+// quality (136); a directional light of 0.5 turned 45 degrees about x and moved by
+// (0, 1, -5); and `spot`, a white spot light moved by (0, 10, -10), all on new frames
+// under `scene`'s root, in that order. The editor's "Perspective" view and the
+// command-line tool's perspective picture both go through here, so that they show the
+// same picture. Steps that fail are skipped, as they are when the view opens.
+void setUpPerspectiveView(ViewWindow& view, SceneRoot& scene, LightHolder& spot);
