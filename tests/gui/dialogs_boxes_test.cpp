@@ -477,6 +477,42 @@ TEST_F(Dialogs, FaceDialogButtonsAndKeys) {
     EXPECT_FALSE(IsWindow(dialog));
 }
 
+TEST_F(Dialogs, FaceDialogTakesTypedColoursAboveTheRangeAs255) {
+    makeFaces();
+    faceDialogOpen = 1;
+    faceDialog.show(DialogWindow::Modeless);
+    HWND dialog = faceDialog.window;
+    const struct {
+        const char* typed;
+        int colour;
+    } cases[] = {
+        {"255", 255},
+        {"256", 255},
+        {"4294967295", 255},
+        {"4294967296", 255}, // no longer fits in 32 bits
+        {"99999999999", 255},
+        {" 0000000000000000000000000000000000000000000000000000000000000000000000077 ", 77},
+        {"999999999999999999999999999999999999999999999999999999999999999999999999999", 255},
+        {"99999999999999999999999999999999999999999999999999999999999999999999999x", 0},
+        {"-3", 0},
+        {"+3", 0},
+        {"12abc", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        FaceTable[1].setColour(1, 2, 3);
+        control<QLineEdit>(dialog, FaceRedBox)->setText(QString::fromUtf8(c.typed));
+        control<QLineEdit>(dialog, FaceGreenBox)->setText(QStringLiteral("20"));
+        control<QLineEdit>(dialog, FaceBlueBox)->setText(QString::fromUtf8(c.typed));
+        QTest::mouseClick(control(dialog, IDOK), Qt::LeftButton);
+        runMainLoopOnce();
+        const Face& face = FaceTable[1];
+        EXPECT_EQ((std::array<double, 3>{face.red, face.green, face.blue}),
+                  (std::array<double, 3>{double(c.colour), 20, double(c.colour)}))
+            << c.typed;
+    }
+}
+
 TEST_F(Dialogs, CopyDialogReadsItsBoxesAsNumbers) {
     enum class Finish { Enter, Ok, Escape, Cancel, CloseBox };
     const struct {
@@ -489,6 +525,14 @@ TEST_F(Dialogs, CopyDialogReadsItsBoxesAsNumbers) {
         {{" -2.5e1", "+.5", "7.25xyz"}, Finish::Ok, true, {-25, 0.5f, 7.25f}},
         {{"", "", ""}, Finish::Ok, true, {0, 0, 0}},
         {{"inf", "nan", "0x10"}, Finish::Ok, true, {0, 0, 0}},
+        // Beyond a float's range nothing is copied, beyond a double's too; too small to
+        // tell from 0 is 0.
+        {{"1e39", "0", "0"}, Finish::Ok, false, {}},
+        {{"0", "1e999", "0"}, Finish::Ok, false, {}},
+        {{"0", "0", "-1e999"}, Finish::Ok, false, {}},
+        {{"0.0000000001e999", "0", "0"}, Finish::Ok, false, {}},
+        {{"1e-999", "-1e-999", "1000e-1000"}, Finish::Ok, true, {0, 0, 0}},
+        {{"0.00000000000000000001", "0", "1e38"}, Finish::Ok, true, {0, 0, 1e38f}},
         {{"1", "1", "1"}, Finish::Escape, false, {}},
         {{"1", "1", "1"}, Finish::Cancel, false, {}},
         {{"1", "1", "1"}, Finish::CloseBox, false, {}},
