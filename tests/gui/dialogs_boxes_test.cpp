@@ -27,6 +27,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -542,6 +543,15 @@ TEST_F(Dialogs, CopyDialogReadsItsBoxesAsNumbers) {
         appendVertex(1, 2, 3);
         toggleVertexSelection(0);
         frameMessagesDuringCopy = 0;
+        // Should the dialog's loop wait for another message after the close box, this
+        // gives it one, so the case fails instead of hanging.
+        bool rescued = false;
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [&rescued] {
+            rescued = true;
+            PostMessageA(nullptr, WM_NULL, 0, 0);
+        });
         ModalScript script;
         script.then(onModal<QDialog>([&](QDialog* widget) {
             if (widget->objectName() != QStringLiteral("COPYDLG"))
@@ -550,7 +560,8 @@ TEST_F(Dialogs, CopyDialogReadsItsBoxesAsNumbers) {
             const std::array<int, 3> boxes{CopyX, CopyY, CopyZ};
             for (std::size_t i = 0; i < boxes.size(); ++i)
                 control<QLineEdit>(dialog, boxes[i])->setText(QString::fromUtf8(c.typed[i]));
-            PostMessageA(frameWindow.hwnd, WM_USER, 0, 0);
+            if (c.finish != Finish::CloseBox)
+                PostMessageA(frameWindow.hwnd, WM_USER, 0, 0);
             switch (c.finish) {
             case Finish::Enter:
                 QTest::keyClick(control(dialog, CopyZ), Qt::Key_Return);
@@ -566,12 +577,14 @@ TEST_F(Dialogs, CopyDialogReadsItsBoxesAsNumbers) {
                 break;
             case Finish::CloseBox:
                 widget->close();
+                rescue.start(10000);
                 break;
             }
             return true;
         }));
         EXPECT_EQ(copyDialog.show(DialogWindow::Modal), 0);
         EXPECT_EQ(copyDialog.window, nullptr);
+        EXPECT_FALSE(rescued) << "the close box ended the dialog only at the next message";
         EXPECT_EQ(frameMessagesDuringCopy, c.finish == Finish::CloseBox ? 0 : 1)
             << "the frame gets its messages while the dialog is up";
         ASSERT_EQ(VertexTable.count, c.copies ? 2 : 1) << c.typed[0];
