@@ -637,8 +637,12 @@ TEST_F(Dialogs, AboutBoxClosesOnlyThroughItsCloseBox) {
     bool stayedOpen = false;
     ModalScript script;
     script.then(onModal<QDialog>([&](QDialog* widget) {
-        if (widget->objectName() != QStringLiteral("ABOUTDLG"))
-            return false;
+        if (widget->objectName() != QStringLiteral("ABOUTDLG")) {
+            ADD_FAILURE() << "another dialog than the About box: "
+                          << widget->objectName().toStdString();
+            endModal(widget);
+            return true;
+        }
         QTest::keyClick(widget, Qt::Key_Escape);
         QTest::keyClick(widget, Qt::Key_Return);
         // Lets the box's own loop take the keys before looking.
