@@ -10,6 +10,7 @@
 #include "views/geometry.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -188,5 +189,9 @@ void showMousePosition() {
 }
 
 void showDepthRefusal() {
+    // On the very screens refused here the box may show nothing readable (an 8-bit
+    // screen): the same text goes to standard error first.
+    std::fprintf(stderr, "%s\n", DepthRefusalText);
+    std::fflush(stderr);
     MessageBoxA(nullptr, DepthRefusalText, DepthRefusalCaption, MB_OK);
 }

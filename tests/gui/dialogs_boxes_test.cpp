@@ -689,7 +689,13 @@ TEST_F(Dialogs, DepthRefusalIsAPlainMessageBox) {
         box->accept();
         return true;
     }));
+    testing::internal::CaptureStderr();
     showDepthRefusal();
+    // Readable even where the box is not; the box may add Qt's own notes after it.
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.substr(0, printed.find('\n') + 1),
+              "Vous devez configurer votre bureau avec 16 ou 24bits de profondeurs de "
+              "couleur.\n");
     EXPECT_EQ(caption, QStringLiteral("Attention..."));
     EXPECT_EQ(shown, QStringLiteral("Vous devez configurer votre bureau avec 16 ou 24bits de "
                                     "profondeurs de couleur."));
