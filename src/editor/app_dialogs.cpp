@@ -9,9 +9,10 @@
 #include "views/geometry.h"
 #include "views/view_window.h"
 
-#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace platform;
 using namespace dialog_ids;
@@ -26,11 +27,24 @@ WORD commandId(WPARAM wParam) {
     return LOWORD(wParam);
 }
 
-// A typed colour above 255 is taken as 255: the scene file keeps only 8 bits of it, so
-// 300 would otherwise come back from a file as 44.
+// The whole text of a box, however long: the buffer grows until the text did not fill it
+// (a cut never splits a character, so up to three bytes may stay unused).
+std::string boxText(HWND dialog, int id) {
+    std::string text(64, '\0');
+    for (;;) {
+        const UINT length = GetDlgItemTextA(dialog, id, text.data(), static_cast<int>(text.size()));
+        if (length + 4 < text.size()) {
+            text.resize(length);
+            return text;
+        }
+        text.resize(text.size() * 2);
+    }
+}
+
+// A typed colour above 255 is taken as 255, however many digits it has: the scene file
+// keeps only 8 bits of it, so 300 would otherwise come back from a file as 44.
 int colourFromBox(HWND dialog, int id) {
-    const UINT value = GetDlgItemInt(dialog, id, nullptr, FALSE);
-    return static_cast<int>(std::min<UINT>(value, 255));
+    return readColour(boxText(dialog, id).c_str());
 }
 
 void paintFacePreview(HWND dialog) {
@@ -175,5 +189,9 @@ void showMousePosition() {
 }
 
 void showDepthRefusal() {
+    // On the very screens refused here the box may show nothing readable (an 8-bit
+    // screen): the same text goes to standard error first.
+    std::fprintf(stderr, "%s\n", DepthRefusalText);
+    std::fflush(stderr);
     MessageBoxA(nullptr, DepthRefusalText, DepthRefusalCaption, MB_OK);
 }

@@ -69,8 +69,9 @@ void initDialogs(AppWindow* owner);
 // while the dialog is not shown. Called on every mouse move in a view.
 void showMousePosition();
 
-// The refusal of a desktop that is neither at 16 nor at 24 bits per pixel: a message box
-// belonging to no window, with one OK button. Returns when the user has closed it.
+// The refusal of a desktop that is neither at 16 nor at 24 bits per pixel: the text on a
+// line of standard error, then a message box belonging to no window, with one OK button.
+// Returns when the user has closed the box.
 inline constexpr const char* DepthRefusalText =
     "Vous devez configurer votre bureau avec 16 ou 24bits de profondeurs de couleur.";
 inline constexpr const char* DepthRefusalCaption = "Attention...";

@@ -14,6 +14,8 @@ constexpr DWORD BarStyle = SBS_HORZ;
 constexpr DWORD ButtonStyle = BS_PUSHBUTTON | WS_TABSTOP;
 constexpr DWORD DefaultButtonStyle = BS_DEFPUSHBUTTON | WS_TABSTOP;
 
+// The two-letter names are as wide as the room up to the values' column: at 6 points
+// "SX:" and its colon need more than 10 dialog units.
 constexpr std::array<DialogItemTemplate, 12> positionItems{{
     {StaticClass, "X:", IDC_STATIC, SS_LEFT, 0, 5, 5, 10, 8},
     {StaticClass, "Y:", IDC_STATIC, SS_LEFT, 0, 5, 15, 10, 8},
@@ -21,11 +23,11 @@ constexpr std::array<DialogItemTemplate, 12> positionItems{{
     {StaticClass, "", 1000, SS_LEFT, 0, 20, 5, 55, 8},
     {StaticClass, "", 1001, SS_LEFT, 0, 20, 15, 55, 8},
     {StaticClass, "", 1002, SS_LEFT, 0, 20, 25, 55, 8},
-    {StaticClass, "SX:", IDC_STATIC, SS_LEFT, 0, 5, 35, 10, 8},
+    {StaticClass, "SX:", IDC_STATIC, SS_LEFT, 0, 5, 35, 15, 8},
     {StaticClass, "", 1005, SS_LEFT, 0, 20, 35, 60, 8},
-    {StaticClass, "SY:", IDC_STATIC, SS_LEFT, 0, 5, 45, 10, 8},
+    {StaticClass, "SY:", IDC_STATIC, SS_LEFT, 0, 5, 45, 15, 8},
     {StaticClass, "", 1004, SS_LEFT, 0, 20, 45, 60, 8},
-    {StaticClass, "SZ:", IDC_STATIC, SS_LEFT, 0, 5, 55, 10, 8},
+    {StaticClass, "SZ:", IDC_STATIC, SS_LEFT, 0, 5, 55, 15, 8},
     {StaticClass, "", 1006, SS_LEFT, 0, 20, 55, 60, 8},
 }};
 

@@ -11,6 +11,12 @@ void formatFixed(double value, char* buffer, std::size_t size);
 // Reads the number at the start of `text` as the standard text-to-number conversion does
 // in the C locale: leading blanks skipped, an optional sign, decimal digits with "." as
 // the decimal point, an optional exponent; reading stops at the first character that
-// does not fit ("1,5" gives 1). Text without such a number gives 0, and so does a number
-// too large or too small for a double, so no infinity ever comes out.
+// does not fit ("1,5" gives 1). Text without such a number gives 0. A number too large
+// for a double gives an infinity of its sign, as the standard conversion does, and one
+// too small gives 0; "inf" and "nan" are no numbers here.
 double readNumber(const char* text);
+
+// Reads a colour typed into a box: a whole decimal number with blanks around it, as
+// GetDlgItemInt reads an unsigned one. A number above 255 gives 255, however many digits
+// it has; text that is not such a number gives 0.
+int readColour(const char* text);

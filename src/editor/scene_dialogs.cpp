@@ -52,23 +52,28 @@ int chooseOpenFile(char* name) {
 int chooseSaveFile(char* name) {
     assert(name != nullptr);
     // Room is kept for the extension that may be appended.
-    prepare(saveFileRecord, name, FileNameLength - DefaultExtensionLength,
-            "Sauvegarde d'un fichier Kavrel...",
-            OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
-    if (!GetSaveFileNameA(&saveFileRecord))
-        return 0;
-    if (saveFileRecord.nFileExtension != 0)
-        return 1;
-    std::strcat(name, DefaultExtension);
-    // The dialog asked about the name as typed; the file actually written may exist too.
-    if (fileExists(name)) {
+    for (;;) {
+        prepare(saveFileRecord, name, FileNameLength - DefaultExtensionLength,
+                "Sauvegarde d'un fichier Kavrel...",
+                OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
+        if (!GetSaveFileNameA(&saveFileRecord))
+            return 0;
+        if (saveFileRecord.nFileExtension != 0)
+            return 1;
+        const std::size_t typedLength = std::strlen(name);
+        std::strcat(name, DefaultExtension);
+        // The dialog asked about the name as typed; the file actually written may exist
+        // too. "Non" goes back to the dialog, as its own question does, with the name as
+        // it was typed.
+        if (!fileExists(name))
+            return 1;
         const std::string question =
             std::string("Le fichier ") + name + " existe déjà.\nVoulez-vous le remplacer ?";
         if (MessageBoxA(nullptr, question.c_str(), "Sauvegarde d'un fichier Kavrel...",
-                        MB_YESNO | MB_ICONWARNING) != IDYES)
-            return 0;
+                        MB_YESNO | MB_ICONWARNING) == IDYES)
+            return 1;
+        name[typedLength] = '\0';
     }
-    return 1;
 }
 
 int saveScene() {

@@ -12,8 +12,9 @@ int chooseOpenFile(char* name);
 
 // The same with the save dialog ("Sauvegarde d'un fichier Kavrel...", the folder must
 // exist, replacing a file is confirmed). When the chosen name has no extension, ".KVL" is
-// appended; any other extension is left as typed. Returns 1 when confirmed, 0 when
-// cancelled.
+// appended; any other extension is left as typed. Replacing an existing file of the name
+// with ".KVL" appended is confirmed too, and "Non" shows the dialog again with the name as
+// typed. Returns 1 when confirmed, 0 when cancelled.
 int chooseSaveFile(char* name);
 
 // Asks for a file and writes the scene to it. A save that fails shows "Erreur lors de la

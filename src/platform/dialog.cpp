@@ -151,7 +151,15 @@ protected:
     void closeEvent(QCloseEvent* event) override {
         // The close box asks the procedure; only it decides whether the dialog goes.
         event->ignore();
-        if (HWND self = windowOfWidget(this))
+        HWND self = windowOfWidget(this);
+        if (self == nullptr)
+            return;
+        // A modal dialog's loop waits for a message: the close reaches the procedure
+        // through the queue, as a click would, so that the loop sees at once what came of
+        // it (a dialog destroyed behind its back would otherwise keep the loop waiting).
+        if (isModal())
+            postMessage(self, WM_CLOSE, 0, 0);
+        else
             sendMessage(self, WM_CLOSE, 0, 0);
     }
 

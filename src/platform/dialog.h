@@ -27,7 +27,8 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 //   WM_HSCROLL     sent by a horizontal scroll bar: the request (SB_*) in the low word of
 //                  wParam, the thumb position in its high word, the bar in lParam. The bar
 //                  does not move by itself: the procedure sets its position.
-//   WM_CLOSE       sent by the close box. Left unhandled (0), it posts WM_COMMAND IDCANCEL.
+//   WM_CLOSE       sent by the close box, or posted for a modal dialog, whose loop then
+//                  takes it at once. Left unhandled (0), it posts WM_COMMAND IDCANCEL.
 //   WM_DESTROY     sent when the dialog is destroyed.
 
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {

@@ -5,6 +5,7 @@
 #include "framework/app_window.h"
 #include "framework/application.h"
 #include "framework/window_class.h"
+#include "platform/dialog_template.h"
 #include "platform/startup.h"
 #include "platform/window_internal.h"
 #include "scene/editing.h"
@@ -16,15 +17,21 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -137,72 +144,169 @@ protected:
 Application Dialogs::application;
 WindowClass* Dialogs::frameClass = nullptr;
 
+// One control of a template as the dialog shows it: its Qt class, id, text and place in
+// dialog units.
 struct ControlCase {
-    const char* dialog;
+    const char* kind;
     int id;
-    const char* kind; // Qt class of the control
     const char* text;
+    int x, y, width, height;
 };
 
-TEST_F(Dialogs, TemplatesGiveEachDialogItsCaptionControlsAndTexts) {
-    const ControlCase cases[] = {
-        {"POSITIONDLG", 1000, "QLabel", ""},
-        {"POSITIONDLG", 1001, "QLabel", ""},
-        {"POSITIONDLG", 1002, "QLabel", ""},
-        {"POSITIONDLG", 1004, "QLabel", ""},
-        {"POSITIONDLG", 1005, "QLabel", ""},
-        {"POSITIONDLG", 1006, "QLabel", ""},
-        {"EDITFACEDLG", IDOK, "QPushButton", "OK"},
-        {"EDITFACEDLG", 1006, "QPushButton", "Cancel"},
-        {"EDITFACEDLG", 1008, "QScrollBar", ""},
-        {"EDITFACEDLG", 1009, "QScrollBar", ""},
-        {"EDITFACEDLG", 1010, "QScrollBar", ""},
-        {"EDITFACEDLG", 1011, "QLineEdit", ""},
-        {"EDITFACEDLG", 1012, "QLineEdit", ""},
-        {"EDITFACEDLG", 1013, "QLineEdit", ""},
-        {"EDITFACEDLG", 1017, "QPushButton", "Inverser"},
-        {"COPYDLG", IDOK, "QPushButton", "OK"},
-        {"COPYDLG", IDCANCEL, "QPushButton", "Cancel"},
-        {"COPYDLG", 1016, "QLineEdit", ""},
-        {"COPYDLG", 1017, "QLineEdit", ""},
-        {"COPYDLG", 1018, "QLineEdit", ""},
-    };
-    const struct {
-        const char* name;
-        const char* caption;
-        std::vector<std::string> labels; // the texts of the controls without an id
-    } dialogs[] = {
-        {"POSITIONDLG", "Position", {"X:", "Y:", "Z:", "SX:", "SY:", "SZ:"}},
-        {"EDITFACEDLG", "Edition de faces...", {}},
-        {"COPYDLG", "Copie de Vertex...", {"Offset X:", "Offset Y:", "Offset Z:"}},
+struct DialogCase {
+    const char* name;
+    const char* caption;
+    std::vector<ControlCase> controls; // every control, in template order
+};
+
+// The four templates, control by control.
+const std::vector<DialogCase>& dialogCases() {
+    static const std::vector<DialogCase> cases = {
+        {"POSITIONDLG",
+         "Position",
+         {
+             {"QLabel", IDC_STATIC, "X:", 5, 5, 10, 8},
+             {"QLabel", IDC_STATIC, "Y:", 5, 15, 10, 8},
+             {"QLabel", IDC_STATIC, "Z:", 5, 25, 8, 10},
+             {"QLabel", 1000, "", 20, 5, 55, 8},
+             {"QLabel", 1001, "", 20, 15, 55, 8},
+             {"QLabel", 1002, "", 20, 25, 55, 8},
+             // The names of the pixel position: as wide as the room up to the values.
+             {"QLabel", IDC_STATIC, "SX:", 5, 35, 15, 8},
+             {"QLabel", 1005, "", 20, 35, 60, 8},
+             {"QLabel", IDC_STATIC, "SY:", 5, 45, 15, 8},
+             {"QLabel", 1004, "", 20, 45, 60, 8},
+             {"QLabel", IDC_STATIC, "SZ:", 5, 55, 15, 8},
+             {"QLabel", 1006, "", 20, 55, 60, 8},
+         }},
         {"ABOUTDLG",
          "A propos de ....",
-         {"Kavrel Editor",
-          "Salut Tout le monde! Ceci est la version 0.1 de mon éditeur 3D pour Direct3D. J'ai "
-          "l'intention de sortir la version 0.2, qui permettra peut-etre de zoomer et aura une "
-          "meilleure interface, d'ici quelques temps! ",
-          "", "Commentaires:"}},
+         {
+             {"QLabel", IDC_STATIC, "Kavrel Editor", 5, 5, 85, 10},
+             {"QLabel", IDC_STATIC,
+              "Salut Tout le monde! Ceci est la version 0.1 de mon éditeur 3D pour Direct3D. "
+              "J'ai l'intention de sortir la version 0.2, qui permettra peut-etre de zoomer et "
+              "aura une meilleure interface, d'ici quelques temps! ",
+              5, 20, 85, 73},
+             {"QLabel", IDC_STATIC, "", 125, 5, 20, 20}, // the icon
+             {"QLabel", IDC_STATIC, "Commentaires:", 94, 28, 85, 10},
+             {"QLabel", IDC_STATIC, "Par le suivi des tickets (issues)", 94, 41, 85, 20},
+             {"QLabel", IDC_STATIC, "du dépôt de Kavrel,", 94, 63, 85, 20},
+             {"QLabel", IDC_STATIC, "voir README.md", 94, 84, 85, 9},
+         }},
+        {"EDITFACEDLG",
+         "Edition de faces...",
+         {
+             {"QPushButton", IDOK, "OK", 130, 5, 50, 14},
+             {"QPushButton", 1006, "Cancel", 129, 24, 50, 14},
+             {"QScrollBar", 1008, "", 5, 5, 65, 8},
+             {"QScrollBar", 1009, "", 5, 15, 65, 8},
+             {"QScrollBar", 1010, "", 5, 25, 65, 8},
+             {"QLineEdit", 1011, "", 75, 5, 25, 12},
+             {"QLineEdit", 1012, "", 75, 15, 25, 12},
+             {"QLineEdit", 1013, "", 75, 25, 25, 12},
+             {"QPushButton", 1017, "Inverser", 130, 44, 49, 12},
+         }},
+        {"COPYDLG",
+         "Copie de Vertex...",
+         {
+             {"QPushButton", IDOK, "OK", 90, 10, 30, 10},
+             {"QPushButton", IDCANCEL, "Cancel", 90, 25, 30, 10},
+             {"QLineEdit", 1016, "", 40, 10, 40, 10},
+             {"QLineEdit", 1017, "", 40, 25, 40, 10},
+             {"QLineEdit", 1018, "", 40, 40, 40, 10},
+             {"QLabel", IDC_STATIC, "Offset X:", 5, 10, 30, 10},
+             {"QLabel", IDC_STATIC, "Offset Y:", 5, 25, 30, 10},
+             {"QLabel", IDC_STATIC, "Offset Z:", 5, 40, 30, 10},
+         }},
     };
-    for (const auto& d : dialogs) {
+    return cases;
+}
+
+// Dialog units in pixels for `font`: across, a quarter of the average width of the 52
+// letters; down, an eighth of the line height; both rounded to the nearest pixel.
+QRect dialogUnitsToPixels(const QFont& font, int x, int y, int width, int height) {
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int baseWidth = (letters / 26 + 1) / 2;
+    const int baseHeight = metrics.height();
+    const auto across = [&](int units) { return (units * baseWidth + 2) / 4; };
+    const auto down = [&](int units) { return (units * baseHeight + 4) / 8; };
+    return {across(x), down(y), across(width), down(height)};
+}
+
+// Whether the text of a control shows whole in it, measured with the control's own font:
+// a label's words wrapped into its inner width, no line wider than that and the ink of
+// the last line above the bottom edge; a button's one line inside its frame.
+bool textFits(QWidget* widget, const QString& text) {
+    if (text.isEmpty())
+        return true;
+    const QFont font = widget->font();
+    const QFontMetrics metrics(font);
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect inner =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        return metrics.horizontalAdvance(text) <= inner.width() &&
+               metrics.height() <= inner.height();
+    }
+    const QRect inner = widget->contentsRect();
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal top = 0;
+    qreal widest = 0;
+    QString lastLine;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(inner.width());
+        widest = std::max(widest, line.naturalTextWidth());
+        if (!lastLine.isNull())
+            top += line.height();
+        lastLine = text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    // Below the last baseline only what the letters of that line really reach.
+    const int inkBelow = std::max(metrics.tightBoundingRect(lastLine).bottom() + 1, 0);
+    return widest <= inner.width() && top + metrics.ascent() + inkBelow <= inner.height();
+}
+
+TEST_F(Dialogs, TemplatesGiveEachDialogItsCaptionControlsAndTexts) {
+    for (const DialogCase& d : dialogCases()) {
+        SCOPED_TRACE(d.name);
         HWND dialog =
             CreateDialogParamA(processInstance(), d.name, frameWindow.hwnd, quietProcedure, 0);
-        ASSERT_NE(dialog, nullptr) << d.name;
+        ASSERT_NE(dialog, nullptr);
         QWidget* widget = outerWidget(dialog);
         EXPECT_EQ(widget->windowTitle().toStdString(), d.caption);
-        EXPECT_TRUE(widget->windowFlags() & Qt::WindowCloseButtonHint) << d.name;
-        std::vector<std::string> labels;
-        for (QLabel* label : widget->findChildren<QLabel*>(QStringLiteral("control-1")))
-            labels.push_back(label->text().toStdString());
-        labels.resize(std::min(labels.size(), d.labels.size()));
-        EXPECT_EQ(labels, d.labels) << d.name;
-        for (const ControlCase& c : cases) {
-            if (std::string(c.dialog) != d.name)
-                continue;
-            QWidget* item = control(dialog, c.id);
-            ASSERT_NE(item, nullptr) << d.name << " " << c.id;
-            EXPECT_STREQ(item->metaObject()->className(), c.kind) << d.name << " " << c.id;
-            EXPECT_EQ(text(dialog, c.id), c.text) << d.name << " " << c.id;
-            EXPECT_EQ(GetDlgCtrlID(GetDlgItem(dialog, c.id)), c.id);
+        EXPECT_TRUE(widget->windowFlags() & Qt::WindowCloseButtonHint);
+        const std::vector<HWND> controls = liveWindow(dialog)->children;
+        ASSERT_EQ(controls.size(), d.controls.size());
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const ControlCase& c = d.controls[i];
+            SCOPED_TRACE(testing::Message() << "control " << i << " \"" << c.text << "\"");
+            QWidget* item = outerWidget(controls[i]);
+            ASSERT_NE(item, nullptr);
+            EXPECT_STREQ(item->metaObject()->className(), c.kind);
+            EXPECT_EQ(GetDlgCtrlID(controls[i]), c.id);
+            if (c.id != IDC_STATIC) {
+                EXPECT_EQ(GetDlgItem(dialog, c.id), controls[i]);
+            }
+            const QString shown = c.id == IDC_STATIC && std::string(c.kind) == "QLabel"
+                                      ? qobject_cast<QLabel*>(item)->text()
+                                      : QString::fromStdString(text(dialog, c.id));
+            EXPECT_EQ(shown.toStdString(), c.text);
+            const QRect place = item->geometry();
+            const QRect expected = dialogUnitsToPixels(widget->font(), c.x, c.y, c.width, c.height);
+            EXPECT_EQ(
+                (std::array{place.x(), place.y(), place.width(), place.height()}),
+                (std::array{expected.x(), expected.y(), expected.width(), expected.height()}));
+            EXPECT_TRUE(textFits(item, QString::fromUtf8(c.text)))
+                << "the text does not fit its control of " << item->width() << " x "
+                << item->height() << " pixels";
         }
         DestroyWindow(dialog);
     }
@@ -374,6 +478,42 @@ TEST_F(Dialogs, FaceDialogButtonsAndKeys) {
     EXPECT_FALSE(IsWindow(dialog));
 }
 
+TEST_F(Dialogs, FaceDialogTakesTypedColoursAboveTheRangeAs255) {
+    makeFaces();
+    faceDialogOpen = 1;
+    faceDialog.show(DialogWindow::Modeless);
+    HWND dialog = faceDialog.window;
+    const struct {
+        const char* typed;
+        int colour;
+    } cases[] = {
+        {"255", 255},
+        {"256", 255},
+        {"4294967295", 255},
+        {"4294967296", 255}, // no longer fits in 32 bits
+        {"99999999999", 255},
+        {" 0000000000000000000000000000000000000000000000000000000000000000000000077 ", 77},
+        {"999999999999999999999999999999999999999999999999999999999999999999999999999", 255},
+        {"99999999999999999999999999999999999999999999999999999999999999999999999x", 0},
+        {"-3", 0},
+        {"+3", 0},
+        {"12abc", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        FaceTable[1].setColour(1, 2, 3);
+        control<QLineEdit>(dialog, FaceRedBox)->setText(QString::fromUtf8(c.typed));
+        control<QLineEdit>(dialog, FaceGreenBox)->setText(QStringLiteral("20"));
+        control<QLineEdit>(dialog, FaceBlueBox)->setText(QString::fromUtf8(c.typed));
+        QTest::mouseClick(control(dialog, IDOK), Qt::LeftButton);
+        runMainLoopOnce();
+        const Face& face = FaceTable[1];
+        EXPECT_EQ((std::array<double, 3>{face.red, face.green, face.blue}),
+                  (std::array<double, 3>{double(c.colour), 20, double(c.colour)}))
+            << c.typed;
+    }
+}
+
 TEST_F(Dialogs, CopyDialogReadsItsBoxesAsNumbers) {
     enum class Finish { Enter, Ok, Escape, Cancel, CloseBox };
     const struct {
@@ -386,6 +526,14 @@ TEST_F(Dialogs, CopyDialogReadsItsBoxesAsNumbers) {
         {{" -2.5e1", "+.5", "7.25xyz"}, Finish::Ok, true, {-25, 0.5f, 7.25f}},
         {{"", "", ""}, Finish::Ok, true, {0, 0, 0}},
         {{"inf", "nan", "0x10"}, Finish::Ok, true, {0, 0, 0}},
+        // Beyond a float's range nothing is copied, beyond a double's too; too small to
+        // tell from 0 is 0.
+        {{"1e39", "0", "0"}, Finish::Ok, false, {}},
+        {{"0", "1e999", "0"}, Finish::Ok, false, {}},
+        {{"0", "0", "-1e999"}, Finish::Ok, false, {}},
+        {{"0.0000000001e999", "0", "0"}, Finish::Ok, false, {}},
+        {{"1e-999", "-1e-999", "1000e-1000"}, Finish::Ok, true, {0, 0, 0}},
+        {{"0.00000000000000000001", "0", "1e38"}, Finish::Ok, true, {0, 0, 1e38f}},
         {{"1", "1", "1"}, Finish::Escape, false, {}},
         {{"1", "1", "1"}, Finish::Cancel, false, {}},
         {{"1", "1", "1"}, Finish::CloseBox, false, {}},
@@ -395,6 +543,15 @@ TEST_F(Dialogs, CopyDialogReadsItsBoxesAsNumbers) {
         appendVertex(1, 2, 3);
         toggleVertexSelection(0);
         frameMessagesDuringCopy = 0;
+        // Should the dialog's loop wait for another message after the close box, this
+        // gives it one, so the case fails instead of hanging.
+        bool rescued = false;
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [&rescued] {
+            rescued = true;
+            PostMessageA(nullptr, WM_NULL, 0, 0);
+        });
         ModalScript script;
         script.then(onModal<QDialog>([&](QDialog* widget) {
             if (widget->objectName() != QStringLiteral("COPYDLG"))
@@ -403,7 +560,8 @@ TEST_F(Dialogs, CopyDialogReadsItsBoxesAsNumbers) {
             const std::array<int, 3> boxes{CopyX, CopyY, CopyZ};
             for (std::size_t i = 0; i < boxes.size(); ++i)
                 control<QLineEdit>(dialog, boxes[i])->setText(QString::fromUtf8(c.typed[i]));
-            PostMessageA(frameWindow.hwnd, WM_USER, 0, 0);
+            if (c.finish != Finish::CloseBox)
+                PostMessageA(frameWindow.hwnd, WM_USER, 0, 0);
             switch (c.finish) {
             case Finish::Enter:
                 QTest::keyClick(control(dialog, CopyZ), Qt::Key_Return);
@@ -419,12 +577,14 @@ TEST_F(Dialogs, CopyDialogReadsItsBoxesAsNumbers) {
                 break;
             case Finish::CloseBox:
                 widget->close();
+                rescue.start(10000);
                 break;
             }
             return true;
         }));
         EXPECT_EQ(copyDialog.show(DialogWindow::Modal), 0);
         EXPECT_EQ(copyDialog.window, nullptr);
+        EXPECT_FALSE(rescued) << "the close box ended the dialog only at the next message";
         EXPECT_EQ(frameMessagesDuringCopy, c.finish == Finish::CloseBox ? 0 : 1)
             << "the frame gets its messages while the dialog is up";
         ASSERT_EQ(VertexTable.count, c.copies ? 2 : 1) << c.typed[0];
@@ -477,8 +637,12 @@ TEST_F(Dialogs, AboutBoxClosesOnlyThroughItsCloseBox) {
     bool stayedOpen = false;
     ModalScript script;
     script.then(onModal<QDialog>([&](QDialog* widget) {
-        if (widget->objectName() != QStringLiteral("ABOUTDLG"))
-            return false;
+        if (widget->objectName() != QStringLiteral("ABOUTDLG")) {
+            ADD_FAILURE() << "another dialog than the About box: "
+                          << widget->objectName().toStdString();
+            endModal(widget);
+            return true;
+        }
         QTest::keyClick(widget, Qt::Key_Escape);
         QTest::keyClick(widget, Qt::Key_Return);
         // Lets the box's own loop take the keys before looking.
@@ -525,7 +689,13 @@ TEST_F(Dialogs, DepthRefusalIsAPlainMessageBox) {
         box->accept();
         return true;
     }));
+    testing::internal::CaptureStderr();
     showDepthRefusal();
+    // Readable even where the box is not; the box may add Qt's own notes after it.
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.substr(0, printed.find('\n') + 1),
+              "Vous devez configurer votre bureau avec 16 ou 24bits de profondeurs de "
+              "couleur.\n");
     EXPECT_EQ(caption, QStringLiteral("Attention..."));
     EXPECT_EQ(shown, QStringLiteral("Vous devez configurer votre bureau avec 16 ou 24bits de "
                                     "profondeurs de couleur."));

@@ -248,19 +248,45 @@ TEST_F(FileDialogs, SaveAppendsTheExtensionOnlyToANameWithout) {
 
 TEST_F(FileDialogs, ReplacingTheFileWithTheAppendedExtensionIsConfirmed) {
     writeFile(path("maison.KVL"), "x");
-    for (const bool replace : {false, true}) {
-        std::memset(name, 0, sizeof name);
+    const auto answer = [](QString* question, QMessageBox::StandardButton button) {
+        return onModal<QMessageBox>([question, button](QMessageBox* box) {
+            *question = box->text();
+            box->button(button)->click();
+            return true;
+        });
+    };
+    {
         QString question;
         ModalScript script;
-        script.then(chooseFile(path("maison"))).then(onModal<QMessageBox>([&](QMessageBox* box) {
-            question = box->text();
-            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
-            return true;
-        }));
-        EXPECT_EQ(chooseSaveFile(name), replace ? 1 : 0);
+        script.then(chooseFile(path("maison"))).then(answer(&question, QMessageBox::Yes));
+        EXPECT_EQ(chooseSaveFile(name), 1);
+        EXPECT_EQ(QString::fromUtf8(name), path("maison.KVL"));
         EXPECT_TRUE(question.contains(path("maison.KVL"))) << question.toStdString();
     }
-    EXPECT_EQ(QString::fromUtf8(name), path("maison.KVL"));
+    // "Non" goes back to the dialog, which offers the name as typed; the next choice is
+    // asked about in turn, and cancelling then chooses nothing.
+    for (const bool cancelAfter : {false, true}) {
+        std::memset(name, 0, sizeof name);
+        QString question, offered, again;
+        ModalScript script;
+        script.then(chooseFile(path("maison")))
+            .then(answer(&question, QMessageBox::No))
+            .then(onModal<QFileDialog>([&](QFileDialog* dialog) {
+                offered = dialog->selectedFiles().value(0);
+                if (cancelAfter)
+                    dialog->reject();
+                else
+                    typeAndConfirm(dialog, path("maison"));
+                return true;
+            }));
+        if (!cancelAfter)
+            script.then(answer(&again, QMessageBox::Yes));
+        EXPECT_EQ(chooseSaveFile(name), cancelAfter ? 0 : 1);
+        EXPECT_TRUE(question.contains(path("maison.KVL"))) << question.toStdString();
+        EXPECT_EQ(offered, path("maison"));
+        EXPECT_EQ(again, cancelAfter ? QString() : question);
+        EXPECT_EQ(QString::fromUtf8(name), cancelAfter ? path("maison") : path("maison.KVL"));
+    }
 }
 
 TEST_F(FileDialogs, DialogsRefuseAMissingFileOrFolderWithoutClosing) {

@@ -146,7 +146,7 @@ TEST_F(EditorCommandsTest, AboutShowsItsBoxUntilItIsClosed) {
     ModalScript script;
     script.then(onModal<QDialog>([&shown](QDialog* dialog) {
         const HWND box = windowOfWidget(dialog);
-        if (box == nullptr)
+        if (box == nullptr || dialog->objectName() != QStringLiteral("ABOUTDLG"))
             return false;
         shown = true;
         SendMessageA(box, WM_CLOSE, 0, 0);

@@ -1,5 +1,9 @@
 // Drives the modal windows that open while a test calls into the program: each step waits
 // for the next visible modal widget it accepts, acts on it, and the script moves on.
+//
+// A window that stays up unhandled (no step left for it, or the step keeps refusing it)
+// makes the test fail: after a while the script reports it and ends it, so the call that
+// opened it returns instead of waiting for ever.
 #pragma once
 
 #include <QPointer>
@@ -32,8 +36,13 @@ private:
     QPointer<QWidget> last;
     QTimer timer;
     int polls = 0;
+    int refusals = 0;     // of the same window by the step in turn
     bool running = false; // a step is claimed but has not started yet
 };
+
+// Ends a modal window whatever it is: a dialog of the program through EndDialog, any
+// other dialog by rejecting it.
+void endModal(QWidget* modal);
 
 // The step that takes a widget of type T and runs `act` on it.
 template <class T>
