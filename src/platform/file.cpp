@@ -371,7 +371,7 @@ BOOL GetFinalPathNameA(const char* name, std::string& finalName) {
 
 DWORD GetFileLinkCountA(const char* name) {
     struct stat status {};
-    if (name == nullptr || ::stat(name, &status) != 0)
+    if (name == nullptr || ::stat(name, &status) != 0 || !S_ISREG(status.st_mode))
         return 0;
     return static_cast<DWORD>(status.st_nlink);
 }

@@ -83,7 +83,8 @@ BOOL IsProcessRunning(DWORD processId);
 // link. The file need not exist: a dangling link gives the name it points to. Fails on
 // links that loop (ERROR_CANT_RESOLVE_FILENAME) or that cannot be read.
 BOOL GetFinalPathNameA(const char* name, std::string& finalName);
-// The number of names (hard links) of the file `name` leads to; 0 when there is none.
+// The number of names (hard links) of the regular file `name` leads to; 0 when it leads
+// to none (nothing, a folder, a pipe, ...).
 DWORD GetFileLinkCountA(const char* name);
 // The names in `folder` that begin with `prefix` and are regular files of the calling
 // user, in no particular order; empty when the folder cannot be read.
