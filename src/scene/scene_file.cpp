@@ -49,13 +49,12 @@ public:
         return true;
     }
     bool skip(std::uint64_t count) {
-        if (count > bytesLeft())
+        if (count > bytes.size() - position)
             return false;
         position += static_cast<std::size_t>(count);
         return true;
     }
     std::uint64_t offset() const { return position; }
-    std::uint64_t bytesLeft() const { return bytes.size() - position; }
     std::uint64_t size() const { return bytes.size(); }
     std::uint32_t readError() const { return platform::ERROR_SUCCESS; }
 
@@ -71,7 +70,6 @@ public:
     bool read(std::uint8_t* out, std::size_t count) { return file.readBytes(out, count) == count; }
     bool skip(std::uint64_t count) { return file.skipBytes(count); }
     std::uint64_t offset() const { return file.readOffset(); }
-    std::uint64_t bytesLeft() const { return file.bytesLeft(); }
     std::uint64_t size() const { return file.readOffset() + file.bytesLeft(); }
     std::uint32_t readError() const { return file.readError(); }
 
@@ -162,10 +160,6 @@ std::optional<SceneFileContents> parse(Source& in, SceneFileError* error) {
         const std::int32_t corners = int32At(head + 1);
         if (corners < 3)
             return fail.damaged(start + 1);
-        // A count the rest of the file cannot hold is refused before anything is read, so
-        // a huge count in a sparse file costs nothing.
-        if (4 * static_cast<std::uint64_t>(corners) + 3 > in.bytesLeft())
-            return fail.truncated();
         SceneFileContents::FaceRecord face;
         face.cornerCount = corners < MaxFaceVertices ? corners : MaxFaceVertices;
         std::uint8_t kept[4 * MaxFaceVertices];
@@ -177,7 +171,9 @@ std::optional<SceneFileContents> parse(Source& in, SceneFileError* error) {
                 return fail.damaged(start + 5 + 4 * static_cast<std::uint64_t>(c));
             face.corners[static_cast<std::size_t>(c)] = index;
         }
-        // Corners after the eighth are stepped over, so the next record lines up.
+        // Corners after the eighth are stepped over, so the next record lines up; a count
+        // the rest of the file cannot hold fails here at once, without reading on, so a
+        // huge count in a sparse file costs nothing.
         if (!in.skip(4 * static_cast<std::uint64_t>(corners - face.cornerCount)))
             return fail.truncated();
         std::uint8_t colour[3];

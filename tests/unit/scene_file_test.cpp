@@ -541,7 +541,8 @@ TEST_F(SceneFileTest, ALinkPlantedWhereTheTemporaryFileCouldGoIsNeverFollowed) {
 TEST_F(SceneFileTest, AKilledSaveLeavesAPrivateRecognisableFileThatTheNextSaveRemoves) {
     writeFileBytes(file("scene.KVL"), triangleFile());
     std::filesystem::permissions(file("scene.KVL"), std::filesystem::perms::owner_read |
-                                                        std::filesystem::perms::owner_write);
+                                                        std::filesystem::perms::owner_write |
+                                                        std::filesystem::perms::group_read);
     generateGrid();
     // The child is killed by the file size limit at its first write past 1000 bytes.
     const pid_t child = ::fork();
@@ -571,7 +572,7 @@ TEST_F(SceneFileTest, AKilledSaveLeavesAPrivateRecognisableFileThatTheNextSaveRe
     EXPECT_TRUE(leftover.ends_with(".tmp"));
     struct stat mode {};
     ASSERT_EQ(::stat(file(leftover.c_str()).c_str(), &mode), 0);
-    EXPECT_EQ(mode.st_mode & 07777, 0600u) << "written with other permissions than the target";
+    EXPECT_EQ(mode.st_mode & 07777, 0640u) << "written with other permissions than the target";
     EXPECT_EQ(readFileBytes(file(leftover.c_str())).size(), 1000u);
 
     // What the next save of scene.KVL removes: only its own leftovers of processes gone.
