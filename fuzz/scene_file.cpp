@@ -1,5 +1,6 @@
 // The scene file reader over arbitrary bytes. A file it takes must load into the model
-// and come back out as a file that reads to the same contents.
+// and come back out as a file that reads to the same contents; a file it refuses must be
+// refused as truncated at its end or as damaged at a byte inside it.
 #include "scene/scene_file.h"
 #include "scene/holders.h"
 #include "scene/model.h"
@@ -35,9 +36,15 @@ bool sameContents(const SceneFileContents& a, const SceneFileContents& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto contents = parseSceneFile({data, size});
-    if (!contents)
+    SceneFileError error;
+    const auto contents = parseSceneFile({data, size}, &error);
+    if (!contents) {
+        const bool placed = (error.kind == SceneFileError::Kind::truncated && error.byte == size) ||
+                            (error.kind == SceneFileError::Kind::damaged && error.byte < size);
+        if (!placed)
+            std::abort();
         return 0;
+    }
     buildRetainedScene();
     applySceneFile(*contents);
     if (VertexTable.count != static_cast<int>(contents->vertices.size()) ||

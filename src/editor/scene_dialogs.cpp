@@ -36,8 +36,9 @@ bool fileExists(const char* name) {
     return std::filesystem::exists(std::filesystem::path(name), error);
 }
 
-void showFileError(const char* text) {
-    MessageBoxA(nullptr, text, FileErrorCaption, MB_OK);
+// The program's text, with the reason on the line below it.
+void showFileError(const char* text, const SceneFileError& error) {
+    MessageBoxA(nullptr, sceneFileErrorMessage(text, error).c_str(), FileErrorCaption, MB_OK);
 }
 
 } // namespace
@@ -80,8 +81,9 @@ int saveScene() {
     char name[FileNameLength] = {};
     if (!chooseSaveFile(name))
         return 0;
-    if (!writeSceneFile(name)) {
-        showFileError(SaveErrorText);
+    SceneFileError error;
+    if (!writeSceneFile(name, &error)) {
+        showFileError(SaveErrorText, error);
         return 0;
     }
     return 1;
@@ -91,8 +93,9 @@ int loadScene() {
     char name[FileNameLength] = {};
     if (!chooseOpenFile(name))
         return 0;
-    if (!readSceneFile(name)) {
-        showFileError(LoadErrorText);
+    SceneFileError error;
+    if (!readSceneFile(name, &error)) {
+        showFileError(LoadErrorText, error);
         return 0;
     }
     return 1;

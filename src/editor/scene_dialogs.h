@@ -18,12 +18,14 @@ int chooseOpenFile(char* name);
 int chooseSaveFile(char* name);
 
 // Asks for a file and writes the scene to it. A save that fails shows "Erreur lors de la
-// sauvegarde du Fichier!" and leaves any existing file of that name as it was. Returns 0
+// sauvegarde du Fichier!" with the reason on the line below (sceneFileErrorMessage) and
+// leaves any existing file of that name as it was. Returns 0
 // when the user cancelled or the save failed, 1 when the file was written.
 int saveScene();
 
 // Asks for a file first, then reads it whole and checks it; only a good file replaces the
-// scene. A refused file shows "Erreur lors du chargement du Fichier!". Cancelling or a
+// scene. A refused file shows "Erreur lors du chargement du Fichier!" with the reason on
+// the line below. Cancelling or a
 // refused file leaves the scene exactly as it was. Returns 1 when the scene was replaced,
 // 0 otherwise.
 int loadScene();

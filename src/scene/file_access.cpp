@@ -30,28 +30,44 @@ int SceneFile::open(const char* fileName) {
     if (handle == INVALID_HANDLE_VALUE)
         return 0;
     size = GetFileSize(handle, nullptr);
+    DWORD high = 0;
+    const DWORD low = GetFileSize(handle, &high);
+    fileSize = low == INVALID_FILE_SIZE && high == 0 ? 0 : (std::uint64_t{high} << 32) | low;
     buffer.clear();
     readPosition = 0;
+    position = 0;
     failedRead = false;
     failedWrite = false;
+    systemReadError = ERROR_SUCCESS;
     return 1;
 }
 
 int SceneFile::create(const char* fileName) {
+    return createAs(fileName, CREATE_ALWAYS);
+}
+
+int SceneFile::createNew(const char* fileName) {
+    return createAs(fileName, CREATE_NEW);
+}
+
+int SceneFile::createAs(const char* fileName, DWORD how) {
     close();
     name = fileName;
     access = GENERIC_WRITE;
-    disposition = static_cast<int>(CREATE_ALWAYS);
-    handle = CreateFileA(fileName, access, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                         INVALID_HANDLE_VALUE);
+    disposition = static_cast<int>(how);
+    handle =
+        CreateFileA(fileName, access, 0, nullptr, how, FILE_ATTRIBUTE_NORMAL, INVALID_HANDLE_VALUE);
     if (handle == INVALID_HANDLE_VALUE)
         return 0;
     size = 0;
+    fileSize = 0;
+    position = 0;
     buffer.clear();
     buffer.reserve(BufferSize);
     readPosition = 0;
     failedRead = false;
     failedWrite = false;
+    systemReadError = ERROR_SUCCESS;
     return 1;
 }
 
@@ -73,8 +89,32 @@ bool SceneFile::seek(std::int64_t offset) {
     readPosition = 0;
     if (offset < 0 || offset > std::numeric_limits<LONG>::max())
         return false;
-    return SetFilePointer(handle, static_cast<LONG>(offset), nullptr, FILE_BEGIN) !=
-           INVALID_SET_FILE_POINTER;
+    if (SetFilePointer(handle, static_cast<LONG>(offset), nullptr, FILE_BEGIN) ==
+        INVALID_SET_FILE_POINTER)
+        return false;
+    position = static_cast<std::uint64_t>(offset);
+    return true;
+}
+
+bool SceneFile::skipBytes(std::uint64_t count) {
+    if (handle == INVALID_HANDLE_VALUE || count > bytesLeft())
+        return false;
+    const std::uint64_t buffered = std::min<std::uint64_t>(count, buffer.size() - readPosition);
+    readPosition += static_cast<std::size_t>(buffered);
+    position += buffered;
+    const std::uint64_t beyond = count - buffered;
+    if (beyond == 0)
+        return true;
+    // What lies past the buffer is stepped over by moving the file's position, not read.
+    LONG high = static_cast<LONG>(beyond >> 32);
+    if (SetFilePointer(handle, static_cast<LONG>(beyond & 0xFFFFFFFFu), &high, FILE_CURRENT) ==
+            INVALID_SET_FILE_POINTER &&
+        GetLastError() != ERROR_SUCCESS)
+        return false;
+    buffer.clear();
+    readPosition = 0;
+    position += beyond;
+    return true;
 }
 
 bool SceneFile::fillReadBuffer() {
@@ -82,6 +122,8 @@ bool SceneFile::fillReadBuffer() {
     DWORD done = 0;
     const BOOL read =
         ReadFile(handle, buffer.data(), static_cast<DWORD>(BufferSize), &done, nullptr);
+    if (!read)
+        systemReadError = GetLastError();
     buffer.resize(read ? done : 0);
     readPosition = 0;
     return !buffer.empty();
@@ -100,6 +142,7 @@ std::size_t SceneFile::readBytes(void* destination, std::size_t count) {
         readPosition += part;
         total += part;
     }
+    position += total;
     return total;
 }
 

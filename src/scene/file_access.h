@@ -27,6 +27,10 @@ public:
     int open(const char* fileName);
     // Creates the file for writing, replacing any file of that name. Returns 1 or 0.
     int create(const char* fileName);
+    // Creates the file for writing only where nothing has that name yet, never through a
+    // link, readable by its owner alone (platform CREATE_NEW). Returns 1, or 0 with the
+    // reason in platform::GetLastError() (ERROR_FILE_EXISTS when the name is taken).
+    int createNew(const char* fileName);
     // Writes what is buffered, then closes. Returns 0 (keeping the handle) when the close
     // fails; 1 otherwise, also when nothing was open. A failed buffered write is reported
     // by flush(), not here.
@@ -39,7 +43,17 @@ public:
     double readDouble(std::int64_t offset = -1);
     // Reads up to `count` bytes at the current position; returns how many were read.
     std::size_t readBytes(void* buffer, std::size_t count);
+    // Moves the position `count` bytes on without reading them. Fails at once, moving
+    // nothing, when fewer than `count` bytes are left.
+    bool skipBytes(std::uint64_t count);
     bool readFailed() const { return failedRead; }
+    // Where the next read starts, and how many bytes of the file (its size when opened)
+    // lie from there to its end.
+    std::uint64_t readOffset() const { return position; }
+    std::uint64_t bytesLeft() const { return position < fileSize ? fileSize - position : 0; }
+    // The reason a read stopped short other than the end of the file (a platform ERROR_
+    // value), or ERROR_SUCCESS.
+    platform::DWORD readError() const { return systemReadError; }
 
     // Append at the current position. Each returns 1, or 0 once any write of this file
     // failed (a write that wrote fewer bytes than asked is a failure).
@@ -55,9 +69,13 @@ private:
     bool fillReadBuffer();
     bool drainWriteBuffer();
     bool seek(std::int64_t offset);
+    int createAs(const char* fileName, platform::DWORD how);
 
     std::vector<std::uint8_t> buffer;
     std::size_t readPosition = 0; // next unread byte of `buffer` while reading
     bool failedRead = false;
     bool failedWrite = false;
+    std::uint64_t fileSize = 0; // the whole size, also beyond 4 GiB
+    std::uint64_t position = 0; // of the next byte a read gives
+    platform::DWORD systemReadError = platform::ERROR_SUCCESS;
 };

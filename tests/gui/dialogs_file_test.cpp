@@ -328,7 +328,8 @@ TEST_F(FileDialogs, SavingIntoAFolderThatCannotBeWrittenKeepsTheOldFile) {
         .then(answerMessage(&caption, &text));
     EXPECT_EQ(saveScene(), 0);
     EXPECT_EQ(caption, QStringLiteral("Attenntion..."));
-    EXPECT_EQ(text, QStringLiteral("Erreur lors de la sauvegarde du Fichier!"));
+    EXPECT_EQ(text,
+              QStringLiteral("Erreur lors de la sauvegarde du Fichier!\nPermission refusée."));
     EXPECT_EQ(readFile(old), QByteArray("the old file"));
 }
 
@@ -359,7 +360,10 @@ TEST_F(FileDialogs, ARefusedOrCancelledLoadLeavesTheSceneAsItWas) {
         script.then(chooseFile(path("bad.KVL"))).then(answerMessage(&caption, &text));
         EXPECT_EQ(loadScene(), 0);
         EXPECT_EQ(caption, QStringLiteral("Attenntion..."));
-        EXPECT_EQ(text, QStringLiteral("Erreur lors du chargement du Fichier!"));
+        EXPECT_EQ(
+            text,
+            QStringLiteral(
+                "Erreur lors du chargement du Fichier!\nLe fichier est endommagé à l'octet 0."));
     }
     EXPECT_EQ(sceneSummary(), before);
     {

@@ -257,7 +257,8 @@ TEST_F(EditorCommandsTest, SaveThenLoadRoundTripsAndOnlyAGoodFileReplacesTheScen
         script.then(chooseFile(bad)).then(answerBox(&error, QMessageBox::Ok));
         choose(LoadCommand);
         ASSERT_TRUE(script.finished());
-        EXPECT_EQ(error.text, QString::fromUtf8(LoadErrorText));
+        EXPECT_EQ(error.text, QString::fromUtf8(LoadErrorText) +
+                                  QStringLiteral("\nLe fichier est tronqué à l'octet 11."));
         EXPECT_EQ(encodeScene(), saved);
     }
 

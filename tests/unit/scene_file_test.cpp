@@ -11,10 +11,14 @@
 
 #include <bit>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +48,41 @@ std::vector<std::uint8_t> triangleFile() {
         .vertex(0, 0, 1)
         .face({0, 1, 2}, 33, 45, 88)
         .bytes;
+}
+
+// The reason a load of `name` gives, "" when it loads.
+std::string loadReason(const std::string& name) {
+    SceneFileError error;
+    if (readSceneFile(name.c_str(), &error) == 1)
+        return "";
+    return sceneFileErrorReason(error);
+}
+
+std::string saveReason(const std::string& name) {
+    SceneFileError error;
+    if (writeSceneFile(name.c_str(), &error) == 1)
+        return "";
+    return sceneFileErrorReason(error);
+}
+
+// The names in `folder`, sorted.
+std::vector<std::string> namesIn(const Path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Bytes this process has asked the system to read so far.
+long long bytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
 }
 
 class SceneFileTest : public ::testing::Test {
@@ -146,12 +185,20 @@ TEST_F(SceneFileTest, SaveAndLoadKeepEverythingTheFileHolds) {
     EXPECT_EQ(readFileBytes(file("again.KVL")), saved);
 }
 
-TEST_F(SceneFileTest, EveryTruncatedPrefixIsRefused) {
+TEST_F(SceneFileTest, EveryTruncatedPrefixIsRefusedWhereItEnds) {
     generateGrid();
     addFace({0, 1, 2});
     const auto good = encodeScene();
-    for (std::size_t length = 0; length < good.size(); ++length)
-        ASSERT_FALSE(parseSceneFile(std::span(good).first(length))) << "prefix " << length;
+    for (std::size_t length = 0; length < good.size(); ++length) {
+        // A buffer of exactly the prefix's size, so that a read past it is an over-read
+        // the sanitizer sees, not a read of the rest of the good file.
+        const std::vector<std::uint8_t> prefix(good.begin(),
+                                               good.begin() + static_cast<std::ptrdiff_t>(length));
+        SceneFileError error;
+        ASSERT_FALSE(parseSceneFile(prefix, &error)) << "prefix " << length;
+        ASSERT_EQ(sceneFileErrorReason(error),
+                  "Le fichier est tronqué à l'octet " + std::to_string(length) + ".");
+    }
     EXPECT_TRUE(parseSceneFile(good));
 }
 
@@ -159,7 +206,12 @@ struct FileCase {
     const char* name;
     std::vector<std::uint8_t> bytes;
     bool loads;
+    std::string reason; // where a refused file is damaged or truncated
 };
+
+std::string damagedAt(int byte) {
+    return "Le fichier est endommagé à l'octet " + std::to_string(byte) + ".";
+}
 
 std::vector<std::uint8_t> withByte(std::vector<std::uint8_t> bytes, std::size_t at, int value) {
     bytes[at] = static_cast<std::uint8_t>(value);
@@ -169,17 +221,18 @@ std::vector<std::uint8_t> withByte(std::vector<std::uint8_t> bytes, std::size_t 
 TEST_F(SceneFileTest, BadFilesAreRefusedAndGoodOddOnesLoad) {
     const auto nan = std::numeric_limits<double>::quiet_NaN();
     const FileCase cases[] = {
-        {"signature differs at 0", withByte(triangleFile(), 0, '2'), false},
-        {"signature differs at 5", withByte(triangleFile(), 5, 'x'), false},
-        {"signature differs at 10", withByte(triangleFile(), 10, 'x'), false},
-        {"signature differs at 20", withByte(triangleFile(), 20, '2'), false},
-        {"signature differs elsewhere", withByte(withByte(triangleFile(), 1, 'X'), 23, '9'), true},
-        {"version 0", withByte(triangleFile(), 24, 0), false},
-        {"version 2", withByte(triangleFile(), 24, 2), false},
-        {"too many vertices", Bytes().header(32001, 0).bytes, false},
-        {"too many faces", Bytes().header(0, 32001).bytes, false},
-        {"wrong vertex marker", withByte(triangleFile(), 33 + 26, 0x7E), false},
-        {"wrong face marker", withByte(triangleFile(), 33 + 78, 0x7F), false},
+        {"signature differs at 0", withByte(triangleFile(), 0, '2'), false, damagedAt(0)},
+        {"signature differs at 5", withByte(triangleFile(), 5, 'x'), false, damagedAt(5)},
+        {"signature differs at 10", withByte(triangleFile(), 10, 'x'), false, damagedAt(10)},
+        {"signature differs at 20", withByte(triangleFile(), 20, '2'), false, damagedAt(20)},
+        {"signature differs elsewhere", withByte(withByte(triangleFile(), 1, 'X'), 23, '9'), true,
+         ""},
+        {"version 0", withByte(triangleFile(), 24, 0), false, damagedAt(24)},
+        {"version 2", withByte(triangleFile(), 24, 2), false, damagedAt(24)},
+        {"too many vertices", Bytes().header(32001, 0).bytes, false, damagedAt(25)},
+        {"too many faces", Bytes().header(0, 32001).bytes, false, damagedAt(29)},
+        {"wrong vertex marker", withByte(triangleFile(), 33 + 26, 0x7E), false, damagedAt(59)},
+        {"wrong face marker", withByte(triangleFile(), 33 + 78, 0x7F), false, damagedAt(111)},
         {"face of two corners",
          Bytes()
              .header(3, 1)
@@ -188,10 +241,10 @@ TEST_F(SceneFileTest, BadFilesAreRefusedAndGoodOddOnesLoad) {
              .vertex(0, 1, 0)
              .face({0, 1}, 1, 2, 3)
              .bytes,
-         false},
+         false, damagedAt(112)},
         {"face of minus one corners",
          Bytes().header(1, 1).vertex(0, 0, 0).byte(0x7E).i32(-1).byte(1).byte(2).byte(3).bytes,
-         false},
+         false, damagedAt(60)},
         {"corner past the vertices",
          Bytes()
              .header(3, 1)
@@ -200,7 +253,7 @@ TEST_F(SceneFileTest, BadFilesAreRefusedAndGoodOddOnesLoad) {
              .vertex(0, 1, 0)
              .face({0, 1, 3}, 1, 2, 3)
              .bytes,
-         false},
+         false, damagedAt(124)},
         {"negative corner",
          Bytes()
              .header(3, 1)
@@ -209,9 +262,10 @@ TEST_F(SceneFileTest, BadFilesAreRefusedAndGoodOddOnesLoad) {
              .vertex(0, 1, 0)
              .face({0, -1, 2}, 1, 2, 3)
              .bytes,
-         false},
-        {"NaN coordinate", Bytes().header(1, 0).vertex(0, nan, 0).bytes, false},
-        {"coordinate beyond float", Bytes().header(1, 0).vertex(1e39, 0, 0).bytes, false},
+         false, damagedAt(120)},
+        {"NaN coordinate", Bytes().header(1, 0).vertex(0, nan, 0).bytes, false, damagedAt(42)},
+        {"coordinate beyond float", Bytes().header(1, 0).vertex(1e39, 0, 0).bytes, false,
+         damagedAt(34)},
         {"huge corner count past the end",
          Bytes()
              .header(3, 1)
@@ -224,9 +278,10 @@ TEST_F(SceneFileTest, BadFilesAreRefusedAndGoodOddOnesLoad) {
              .i32(1)
              .i32(2)
              .bytes,
-         false},
-        {"negative counts read no records", Bytes().header(-5, -1).bytes, true},
-        {"data after the last record is ignored", Bytes{triangleFile()}.text("tail").bytes, true},
+         false, "Le fichier est tronqué à l'octet 128."},
+        {"negative counts read no records", Bytes().header(-5, -1).bytes, true, ""},
+        {"data after the last record is ignored", Bytes{triangleFile()}.text("tail").bytes, true,
+         ""},
         {"corners after the eighth are dropped",
          Bytes()
              .header(3, 1)
@@ -235,15 +290,17 @@ TEST_F(SceneFileTest, BadFilesAreRefusedAndGoodOddOnesLoad) {
              .vertex(0, 0, 1)
              .face({0, 1, 2, 0, 1, 2, 0, 1, 77, 99}, 9, 8, 7)
              .bytes,
-         true},
+         true, ""},
     };
     appendVertex(5, 6, 7);
     const auto before = encodeScene();
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         writeFileBytes(file("case.KVL"), c.bytes);
-        EXPECT_EQ(parseSceneFile(c.bytes).has_value(), c.loads);
-        EXPECT_EQ(readSceneFile(file("case.KVL").c_str()), c.loads ? 1 : 0);
+        SceneFileError error;
+        EXPECT_EQ(parseSceneFile(c.bytes, &error).has_value(), c.loads);
+        EXPECT_EQ(sceneFileErrorReason(error), c.reason);
+        EXPECT_EQ(loadReason(file("case.KVL")), c.reason);
         if (!c.loads) {
             EXPECT_EQ(encodeScene(), before) << "a refused file changed the scene";
         }
@@ -336,6 +393,207 @@ TEST_F(SceneFileTest, AFailedSaveLeavesTheExistingFileAndNoTemporaryFile) {
     EXPECT_EQ(files, 1) << "a temporary file was left behind";
     EXPECT_EQ(writeSceneFile(file("keep.KVL").c_str()), 1);
     EXPECT_EQ(readFileBytes(file("keep.KVL")), encodeScene());
+}
+
+TEST_F(SceneFileTest, AFaceClaimingMoreCornersThanTheFileHoldsIsRefusedWithoutReadingOn) {
+    // Sparse files: a gigabyte of corners that takes no room on the disk. The first claims
+    // more corners than there are bytes; the second's corners after the eighth are there,
+    // all zero, and are stepped over, not read.
+    const auto sparse = [&](const char* name, std::int32_t corners, std::uint64_t size) {
+        auto bytes =
+            Bytes().header(1, 1).vertex(0, 0, 0).byte(0x7E).i32(corners).i32(0).i32(0).i32(0).bytes;
+        writeFileBytes(file(name), bytes);
+        std::filesystem::resize_file(file(name), size);
+        return file(name);
+    };
+    const std::uint64_t corners = 1 << 28;
+    const std::uint64_t faceEnd = 33 + 26 + 5 + 4 * corners + 3;
+    const std::string tooShort = sparse("short.KVL", 0x7FFFFFFF, faceEnd);
+    const std::string stepped = sparse("stepped.KVL", static_cast<std::int32_t>(corners), faceEnd);
+    {
+        std::fstream colour(stepped, std::ios::in | std::ios::out | std::ios::binary);
+        colour.seekp(static_cast<std::streamoff>(faceEnd - 3));
+        colour.write("\x09\x08\x07", 3);
+    }
+    const long long before = bytesReadByThisProcess();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(loadReason(tooShort),
+              "Le fichier est tronqué à l'octet " + std::to_string(faceEnd) + ".");
+    EXPECT_EQ(loadReason(stepped), "");
+    EXPECT_LT(bytesReadByThisProcess() - before, 1 << 20) << "the corners were read";
+    ASSERT_EQ(FaceTable.count, 1);
+    EXPECT_EQ(FaceTable[0].vertexCount, 8);
+    EXPECT_EQ(FaceTable[0].red, 9);
+    EXPECT_EQ(FaceTable[0].blue, 7);
+}
+
+TEST_F(SceneFileTest, LoadAndSaveFailuresSayWhy) {
+    writeFileBytes(file("scene.KVL"), triangleFile());
+    ASSERT_EQ(mkfifo(file("pipe.KVL").c_str(), 0600), 0);
+    SceneFile holder;
+    ASSERT_EQ(holder.open(file("scene.KVL").c_str()), 1);
+    const std::string tooLong = file(std::string(256, 'n').c_str());
+    const struct {
+        bool saving;
+        std::string name;
+        std::string reason;
+    } cases[] = {
+        {false, file("missing.KVL"), "Ce fichier n'existe pas."},
+        {false, folder.string(), "Ce n'est pas un fichier ordinaire."},
+        {false, file("pipe.KVL"), "Ce n'est pas un fichier ordinaire."},
+        {false, file("scene.KVL"), "Le fichier est verrouillé par un autre programme."},
+        {false, file("scene.KVL/x.KVL"), "Une partie du chemin n'est pas un dossier."},
+        {false, tooLong, "Le nom du fichier est trop long."},
+        {true, file("no such folder/x.KVL"), "Le dossier n'existe pas."},
+        {true, folder.string(), "Ce n'est pas un fichier ordinaire."},
+        {true, file("scene.KVL/x.KVL"), "Une partie du chemin n'est pas un dossier."},
+        {true, tooLong, "Le nom du fichier est trop long."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.saving ? saveReason(c.name) : loadReason(c.name), c.reason);
+    }
+    SceneFileError error;
+    EXPECT_EQ(readSceneFile(file("missing.KVL").c_str(), &error), 0);
+    EXPECT_EQ(sceneFileErrorMessage(LoadErrorText, error),
+              "Erreur lors du chargement du Fichier!\nCe fichier n'existe pas.");
+    EXPECT_EQ(holder.close(), 1);
+}
+
+TEST_F(SceneFileTest, EveryNameTheFileSystemTakesCanBeSaved) {
+    generateGrid();
+    for (const std::size_t length : {1u, 247u, 250u, 255u}) {
+        const std::string name = file(std::string(length, 'm').c_str());
+        SCOPED_TRACE(length);
+        EXPECT_EQ(saveReason(name), "");
+        EXPECT_EQ(readFileBytes(name), encodeScene());
+        std::filesystem::remove(name);
+    }
+    EXPECT_TRUE(namesIn(folder).empty());
+}
+
+TEST_F(SceneFileTest, SavingThroughALinkReplacesTheFileItLeadsTo) {
+    const Path real = folder / "real";
+    std::filesystem::create_directories(real);
+    writeFileBytes(real / "scene.KVL", triangleFile());
+    std::filesystem::create_symlink("real/scene.KVL", folder / "link.KVL");
+    std::filesystem::create_symlink("link.KVL", folder / "chain.KVL");
+    std::filesystem::create_symlink("real/new.KVL", folder / "dangling.KVL");
+    std::filesystem::create_symlink("loop2.KVL", folder / "loop1.KVL");
+    std::filesystem::create_symlink("loop1.KVL", folder / "loop2.KVL");
+    generateGrid();
+    const auto scene = encodeScene();
+
+    EXPECT_EQ(saveReason(file("chain.KVL")), "");
+    EXPECT_EQ(readFileBytes(real / "scene.KVL"), scene);
+    EXPECT_EQ(saveReason(file("dangling.KVL")), "") << "a dangling link creates its file";
+    EXPECT_EQ(readFileBytes(real / "new.KVL"), scene);
+    EXPECT_EQ(saveReason(file("loop1.KVL")), "Les liens symboliques de ce nom forment une boucle.");
+    for (const char* link : {"link.KVL", "chain.KVL", "dangling.KVL", "loop1.KVL"})
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / link)) << link;
+    EXPECT_EQ(namesIn(real), (std::vector<std::string>{"new.KVL", "scene.KVL"}));
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"chain.KVL", "dangling.KVL", "link.KVL",
+                                                         "loop1.KVL", "loop2.KVL", "real"}));
+}
+
+TEST_F(SceneFileTest, AFileWithOtherNamesIsNotReplaced) {
+    writeFileBytes(file("scene.KVL"), triangleFile());
+    std::filesystem::create_hard_link(file("scene.KVL"), file("other name.KVL"));
+    generateGrid();
+    SceneFileError error;
+    EXPECT_EQ(writeSceneFile(file("scene.KVL").c_str(), &error), 0);
+    EXPECT_EQ(sceneFileErrorMessage(SaveErrorText, error),
+              "Erreur lors de la sauvegarde du Fichier!\nCe fichier a d'autres noms (liens "
+              "physiques) qui garderaient l'ancienne scène : il n'est pas remplacé.");
+    EXPECT_EQ(readFileBytes(file("scene.KVL")), triangleFile());
+    EXPECT_EQ(std::filesystem::hard_link_count(file("scene.KVL")), 2u);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"other name.KVL", "scene.KVL"}));
+}
+
+TEST_F(SceneFileTest, ALinkPlantedWhereTheTemporaryFileCouldGoIsNeverFollowed) {
+    writeFileBytes(file("victim"), triangleFile());
+    // The name the temporary file once had, and a link at a name the save could pick.
+    std::filesystem::create_symlink("victim",
+                                    folder / ("scene.KVL." + std::to_string(::getpid()) + ".tmp"));
+    generateGrid();
+    ASSERT_EQ(saveReason(file("scene.KVL")), "");
+    EXPECT_EQ(readFileBytes(file("victim")), triangleFile());
+    EXPECT_EQ(readFileBytes(file("scene.KVL")), encodeScene());
+
+    // Creating a new file never opens what has the name already, not even through a
+    // dangling link, and a new file is private whatever the file creation mask.
+    const mode_t mask = ::umask(0);
+    SceneFile created;
+    EXPECT_EQ(created.createNew(file("victim").c_str()), 0);
+    EXPECT_EQ(platform::GetLastError(), platform::ERROR_FILE_EXISTS);
+    std::filesystem::create_symlink("absent", folder / "dangling");
+    EXPECT_EQ(created.createNew(file("dangling").c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "absent"));
+    ASSERT_EQ(created.createNew(file("fresh").c_str()), 1);
+    ::umask(mask);
+    struct stat status {};
+    ASSERT_EQ(::stat(file("fresh").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(created.close(), 1);
+    EXPECT_EQ(readFileBytes(file("victim")), triangleFile());
+}
+
+TEST_F(SceneFileTest, AKilledSaveLeavesAPrivateRecognisableFileThatTheNextSaveRemoves) {
+    writeFileBytes(file("scene.KVL"), triangleFile());
+    std::filesystem::permissions(file("scene.KVL"), std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_write |
+                                                        std::filesystem::perms::group_read);
+    generateGrid();
+    // The child is killed by the file size limit at its first write past 1000 bytes.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit small{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, SIG_DFL);
+        writeSceneFile(file("scene.KVL").c_str());
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save in the child was not killed";
+    EXPECT_EQ(readFileBytes(file("scene.KVL")), triangleFile()) << "the old scene is intact";
+
+    auto names = namesIn(folder);
+    ASSERT_EQ(names.size(), 2u);
+    const std::string leftover = names[0];
+    EXPECT_EQ(names[1], "scene.KVL");
+    const std::string pid = std::to_string(child);
+    // .kavrel-HASH-PID-RANDOM.tmp
+    ASSERT_EQ(leftover.size(), 8 + 16 + 1 + pid.size() + 1 + 8 + 4) << leftover;
+    const std::string prefix = leftover.substr(0, 8 + 16 + 1);
+    EXPECT_EQ(prefix.substr(0, 8), TemporaryFilePrefix);
+    EXPECT_EQ(leftover.substr(prefix.size(), pid.size() + 1), pid + "-");
+    EXPECT_TRUE(leftover.ends_with(".tmp"));
+    struct stat mode {};
+    ASSERT_EQ(::stat(file(leftover.c_str()).c_str(), &mode), 0);
+    EXPECT_EQ(mode.st_mode & 07777, 0640u) << "written with other permissions than the target";
+    EXPECT_EQ(readFileBytes(file(leftover.c_str())).size(), 1000u);
+
+    // What the next save of scene.KVL removes: only its own leftovers of processes gone.
+    const std::string running = std::to_string(::getppid());
+    const std::string kept[] = {
+        prefix + running + "-abcdefgh.tmp",                    // a save still running
+        prefix + std::to_string(::getpid()) + "-abcdefgh.tmp", // this process
+        prefix + pid + "-abcdefg.tmp",                         // not the pattern
+        prefix + pid + "-abcdefgh.tmp.KVL",                    // not the pattern
+        std::string(TemporaryFilePrefix) + "0123456789abcdef-" + pid + "-abcdefgh.tmp",
+        "scene.KVL." + pid + ".tmp", // another program's
+    };
+    for (const std::string& name : kept)
+        writeFileBytes(file(name.c_str()), {1});
+    writeFileBytes(file((prefix + pid + "-zzzzzzzz.tmp").c_str()), {2});
+    ASSERT_EQ(saveReason(file("scene.KVL")), "");
+    EXPECT_EQ(readFileBytes(file("scene.KVL")), encodeScene());
+    std::vector<std::string> expected(std::begin(kept), std::end(kept));
+    expected.push_back("scene.KVL");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder), expected);
 }
 
 TEST_F(SceneFileTest, SceneFileReadsValuesAtOffsetsAndInSequence) {

@@ -66,11 +66,13 @@ TEST(Kvl, RunsScriptsAsTheContractSays) {
          "kvl: line 2: vertex 1 outside 0..0\n"},
         {"a failed load goes on", "load missing.KVL\nprint\n", 1,
          "vertices 0\nfaces 0\nvertexSelection 0\nfaceSelection 0\n",
-         "Erreur lors du chargement du Fichier!\n"},
+         "Erreur lors du chargement du Fichier!\nmissing.KVL : Ce fichier n'existe pas.\n"},
         {"a failed save goes on", "save no/such/folder/x.KVL\nsave x.KVL\nload x.KVL\n", 1, "",
-         "Erreur lors de la sauvegarde du Fichier!\n"},
+         "Erreur lors de la sauvegarde du Fichier!\nno/such/folder/x.KVL : Le dossier n'existe "
+         "pas.\n"},
         {"usage error after a failure", "load missing.KVL\nselectFace 0\n", 2, "",
-         "Erreur lors du chargement du Fichier!\nkvl: line 2: face 0 outside an empty table\n"},
+         "Erreur lors du chargement du Fichier!\nmissing.KVL : Ce fichier n'existe pas.\n"
+         "kvl: line 2: face 0 outside an empty table\n"},
         {"save and load round trip",
          std::string(Triangle) + "save t.KVL\nnewScene\nload t.KVL\nprint\n", 0,
          "vertices 3\n"
@@ -103,7 +105,8 @@ TEST(Kvl, InfoPrintsALoadedFileOrRefusesIt) {
     const KvlRun refused = kvl("info missing.KVL");
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "Erreur lors du chargement du Fichier!\n");
+    EXPECT_EQ(refused.err,
+              "Erreur lors du chargement du Fichier!\nmissing.KVL : Ce fichier n'existe pas.\n");
 }
 
 TEST(Kvl, HelpListsEveryCommandAndBadUsageIsStatus2) {

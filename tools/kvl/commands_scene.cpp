@@ -104,12 +104,18 @@ Outcome runSelectFace(Words arguments) {
     return outcome;
 }
 
+// The program's text, then the file and the reason on the line below.
+std::string fileFailure(const char* text, const char* name, const SceneFileError& error) {
+    return std::string(text) + "\n" + name + " : " + sceneFileErrorReason(error);
+}
+
 Outcome runSave(Words arguments) {
     if (arguments.size() != 1)
         return wrongArguments(commandNamed("save"));
     const std::string path(arguments[0]);
-    if (writeSceneFile(path.c_str()) != 1)
-        return failed(SaveErrorText);
+    SceneFileError error;
+    if (writeSceneFile(path.c_str(), &error) != 1)
+        return failed(fileFailure(SaveErrorText, path.c_str(), error));
     return ok();
 }
 
@@ -117,8 +123,9 @@ Outcome runLoad(Words arguments) {
     if (arguments.size() != 1)
         return wrongArguments(commandNamed("load"));
     const std::string path(arguments[0]);
-    if (readSceneFile(path.c_str()) != 1)
-        return failed(LoadErrorText);
+    SceneFileError error;
+    if (readSceneFile(path.c_str(), &error) != 1)
+        return failed(fileFailure(LoadErrorText, path.c_str(), error));
     return ok();
 }
 
@@ -167,9 +174,10 @@ std::span<const Command> sceneCommands() {
 }
 
 Status loadFile(const char* name) {
-    if (readSceneFile(name) == 1)
+    SceneFileError error;
+    if (readSceneFile(name, &error) == 1)
         return Status::ok;
-    std::fprintf(stderr, "%s\n", LoadErrorText);
+    std::fprintf(stderr, "%s\n", fileFailure(LoadErrorText, name, error).c_str());
     return Status::failed;
 }
 
