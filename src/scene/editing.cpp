@@ -95,15 +95,17 @@ void moveSelection(double dx, double dy, double dz) {
         return;
     for (int k = 0; k < VertexSelection.count; ++k)
         VertexTable[VertexSelection[k]].moveBy(dx, dy, dz);
-    // A face's normal depends only on the final positions of its first three corners, so
-    // one pass after all the moves gives what a pass after every single move would; and a
-    // face none of whose first three corners moved would get the normal it already has.
+    // A face's normal depends only on the final positions of its corners, so one pass
+    // after all the moves gives what a pass after every single move would; and a face
+    // none of whose corners moved would get the normal it already has. Later corners count
+    // too: they give the normal of a face whose first three corners lie on one line.
     for (int i = 0; i < FaceTable.count; ++i) {
         Face& face = FaceTable[i];
-        if (VertexSelection.contains(face.meshVertexIndex[0]) ||
-            VertexSelection.contains(face.meshVertexIndex[1]) ||
-            VertexSelection.contains(face.meshVertexIndex[2]))
-            face.computeNormal();
+        for (int corner = 0; corner < face.vertexCount; ++corner)
+            if (VertexSelection.contains(face.meshVertexIndex[static_cast<std::size_t>(corner)])) {
+                face.computeNormal();
+                break;
+            }
     }
 }
 

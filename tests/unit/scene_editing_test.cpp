@@ -252,30 +252,93 @@ rm::D3DVECTOR firstNormal(int face) {
 }
 
 struct NormalCase {
-    std::array<std::array<double, 3>, 3> corners;
+    const char* name;
+    std::vector<std::array<double, 3>> corners;
     std::array<float, 3> normal;
 };
 
-TEST(Normals, AreTheUnitNormalOfTheFirstThreeCornersOrKeptWhenDegenerate) {
+// Every corner's normal of face `face`, which must all be `normal`.
+::testing::AssertionResult everyCornerHas(int face, const std::array<float, 3>& normal) {
+    for (int c = 0; c < FaceTable[face].vertexCount; ++c) {
+        const rm::D3DVECTOR n = sceneMeshHolder().meshBuilder->normal(
+            FaceTable[face].normalIndex[static_cast<std::size_t>(c)]);
+        if (n.x != normal[0] || n.y != normal[1] || n.z != normal[2])
+            return ::testing::AssertionFailure()
+                   << "corner " << c << " has (" << n.x << ", " << n.y << ", " << n.z << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Normals, ComeFromTheFirstThreeCornersOrTheFirstLaterPairOffTheirLine) {
     const NormalCase cases[] = {
-        {{{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}}, {0, -1, 0}},
-        {{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}}, {0, 1, 0}},
-        {{{{0, 0, 0}, {0, 3, 0}, {0, 0, 4}}}, {1, 0, 0}},
-        // Coinciding and collinear corners keep the placeholder, never NaN.
-        {{{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}}, {0, 1, 0}},
-        {{{{0, 0, 0}, {1, 2, 3}, {2, 4, 6}}}, {0, 1, 0}},
+        {"first three clockwise from above", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, -1, 0}},
+        {"first three the other way", {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, {0, 1, 0}},
+        {"a standing triangle, unit length", {{0, 0, 0}, {0, 3, 0}, {0, 0, 4}}, {1, 0, 0}},
+        {"first three span a plane: later corners do not count",
+         {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+         {0, -1, 0}},
+        {"first three on a line: corners 1 and 3",
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 1}},
+         {0, -1, 0}},
+        {"corners 1 and 3, divided by the length",
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {5, 4, -3}},
+         {0, 0.6f, 0.8f}},
+        {"(1, 3) comes before (1, 4)",
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {0, 1, 0}},
+         {0, -1, 0}},
+        {"(1, 3) on the line too: (1, 4)",
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}},
+         {0, 0, 1}},
+        {"corner 1 on corner 0: (2, 3)", {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, -1, 0}},
+        {"corner 1 on corner 0 and (2, 3) on a line: (2, 4)",
+         {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}},
+         {0, 0, 1}},
+        {"corners 1 and 2 on corner 0: (3, 4) of eight",
+         {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {2, 1, 1}, {1, 1, 2}, {7, 7, 7}, {7, 0, 7}, {0, 7, 7}},
+         {0, -1, 0}},
+        // No plane at all: the placeholder stays, never NaN.
+        {"three corners on one point", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 1, 0}},
+        {"three corners on one line", {{0, 0, 0}, {1, 2, 3}, {2, 4, 6}}, {0, 1, 0}},
+        {"eight corners on one line",
+         {{0, 0, 0},
+          {1, 2, 3},
+          {2, 4, 6},
+          {-1, -2, -3},
+          {0, 0, 0},
+          {3, 6, 9},
+          {1, 2, 3},
+          {4, 8, 12}},
+         {0, 1, 0}},
     };
     for (const NormalCase& c : cases) {
+        SCOPED_TRACE(c.name);
         resetScene();
         for (const auto& p : c.corners)
             appendVertex(p[0], p[1], p[2]);
-        addFace({0, 1, 2});
-        const rm::D3DVECTOR n = firstNormal(0);
-        EXPECT_EQ(n.x, c.normal[0]);
-        EXPECT_EQ(n.y, c.normal[1]);
-        EXPECT_EQ(n.z, c.normal[2]);
+        for (int i = 0; i < VertexTable.count; ++i)
+            toggleVertexSelection(i);
+        ASSERT_EQ(createFaceFromSelection(), 1);
+        EXPECT_TRUE(everyCornerHas(0, c.normal));
+        // The rebuild after a delete computes the same normal.
+        ASSERT_EQ(createFaceFromSelection(), 1);
+        selectFace(1);
+        deleteSelectedFaces();
+        EXPECT_TRUE(everyCornerHas(0, c.normal)) << "after the rebuild";
         EXPECT_EQ(meshMismatch(), "");
     }
+}
+
+TEST(Normals, MovingALaterCornerTurnsAFaceThatStartsAlongALine) {
+    resetScene();
+    for (const std::array<double, 3>& p :
+         {std::array<double, 3>{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 1}})
+        appendVertex(p[0], p[1], p[2]);
+    addFace({0, 1, 2, 3});
+    ASSERT_TRUE(everyCornerHas(0, {0, -1, 0}));
+    selectVertices({3});
+    moveSelection(0, 0, -2); // corner 3 to (2, 0, -1): the face now looks down the other way
+    EXPECT_TRUE(everyCornerHas(0, {0, 1, 0}));
+    EXPECT_EQ(meshMismatch(), "");
 }
 
 TEST(Normals, AFaceMovedOntoALineKeepsItsLastNormal) {
