@@ -20,6 +20,11 @@ void openPerspectiveView() {
     perspectiveAppWindow.create(0);
 
     perspectiveView.open(sceneRoot, &perspectiveAppWindow);
+    setUpPerspectiveView();
+    perspectiveView.isOpen = 1;
+}
+
+void setUpPerspectiveView() {
     perspectiveView.camera.rotateBy(45, -45, 0);
     perspectiveView.camera.translateBy(10, 10, -10);
     perspectiveView.ambientLight.createLight(sceneRoot, LightAmbient, 0.1f, 0.1f, 0.1f);
@@ -29,7 +34,6 @@ void openPerspectiveView() {
     perspectiveView.directionalLight.translateBy(0, 1, -5);
     spotLight.createLight(sceneRoot, LightSpot, 1, 1, 1);
     spotLight.translateBy(0, 10, -10);
-    perspectiveView.isOpen = 1;
 }
 
 platform::LRESULT perspectiveViewProcedure(platform::HWND window, platform::UINT message,

@@ -14,6 +14,11 @@
 // three lights. Marks it for redraw and sets isOpen. Assumes the view is closed.
 void openPerspectiveView();
 
+// The view's fixed set-up, the part of openPerspectiveView after its composite opened: the
+// camera turned and placed, the ambient, directional and spot lights made and placed, the
+// flat quality. Assumes perspectiveView was just opened on sceneRoot.
+void setUpPerspectiveView();
+
 // The window procedure of "ClassFenetrePERSPECTIVE". Messages it does not end itself go on
 // to the default MDI child handling.
 platform::LRESULT perspectiveViewProcedure(platform::HWND window, platform::UINT message,
