@@ -96,9 +96,11 @@ void moveSelection(double dx, double dy, double dz) {
     for (int k = 0; k < VertexSelection.count; ++k)
         VertexTable[VertexSelection[k]].moveBy(dx, dy, dz);
     // A face's normal depends only on the final positions of its corners, so one pass
-    // after all the moves gives what a pass after every single move would; and a face
-    // none of whose corners moved would get the normal it already has. Later corners count
-    // too: they give the normal of a face whose first three corners lie on one line.
+    // after all the moves gives what a pass after every single move would (but for a face
+    // that ends with every corner on one line: it keeps its normal from before the move,
+    // not from a step in between); and a face none of whose corners moved would get the
+    // normal it already has. Later corners count too: they give the normal of a face whose
+    // first three corners lie on one line.
     for (int i = 0; i < FaceTable.count; ++i) {
         Face& face = FaceTable[i];
         for (int corner = 0; corner < face.vertexCount; ++corner)

@@ -8,7 +8,7 @@
 // when fewer than three vertices are selected or the FaceTable is full.
 int createFaceFromSelection();
 // Moves every selected vertex by the offset, then recomputes, in one pass, the normal of
-// every face whose first three corners include a moved vertex (the others cannot change).
+// every face with a moved corner (the others cannot change).
 // Nothing moves when a moved position would leave the float range (isVertexPosition).
 void moveSelection(double dx, double dy, double dz);
 // computeNormal on every face, in table order.
