@@ -51,6 +51,24 @@ void DeleteHalfOfTheFaces(benchmark::State& state) {
 }
 BENCHMARK(DeleteHalfOfTheFaces)->Unit(benchmark::kMillisecond);
 
+// A flip selects the flipped faces again, so each iteration flips the same faces back.
+void FlipAllFacesAtCapacity(benchmark::State& state) {
+    buildCapacityScene();
+    for (int i = 0; i < MaxFaces; ++i)
+        selectFace(i);
+    for (auto _ : state)
+        flipSelectedFaces();
+}
+BENCHMARK(FlipAllFacesAtCapacity)->Unit(benchmark::kMillisecond);
+
+void FlipOneFaceAtCapacity(benchmark::State& state) {
+    buildCapacityScene();
+    selectFace(MaxFaces / 2);
+    for (auto _ : state)
+        flipSelectedFaces();
+}
+BENCHMARK(FlipOneFaceAtCapacity)->Unit(benchmark::kMillisecond);
+
 // The heap taken by the capacity scene, records and mesh builder together.
 void CapacitySceneMemory(benchmark::State& state) {
     buildRetainedScene();

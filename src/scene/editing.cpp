@@ -38,6 +38,21 @@ void rebuildMesh() {
         FaceTable[i].rebuild(holder);
 }
 
+// Destroys the selected faces; the others move down and keep their order. Deleting them
+// one by one, each time moving the later ones down, gives the same table; one compaction
+// pass keeps it linear. The selection is left to the caller.
+void dropSelectedFaces() {
+    int kept = 0;
+    for (int i = 0; i < FaceTable.count; ++i) {
+        auto& entry = FaceTable.entries[static_cast<std::size_t>(i)];
+        if (FaceSelection.contains(i))
+            entry.reset();
+        else
+            FaceTable.entries[static_cast<std::size_t>(kept++)] = std::move(entry);
+    }
+    FaceTable.count = kept;
+}
+
 } // namespace
 
 void replaceMeshHolder() {
@@ -86,15 +101,19 @@ void moveSelection(double dx, double dy, double dz) {
         return;
     for (int k = 0; k < VertexSelection.count; ++k)
         VertexTable[VertexSelection[k]].moveBy(dx, dy, dz);
-    // A face's normal depends only on the final positions of its first three corners, so
-    // one pass after all the moves gives what a pass after every single move would; and a
-    // face none of whose first three corners moved would get the normal it already has.
+    // A face's normal depends only on the final positions of its corners, so one pass
+    // after all the moves gives what a pass after every single move would (but for a face
+    // that ends with every corner on one line: it keeps its normal from before the move,
+    // not from a step in between); and a face none of whose corners moved would get the
+    // normal it already has. Later corners count too: they give the normal of a face whose
+    // first three corners lie on one line.
     for (int i = 0; i < FaceTable.count; ++i) {
         Face& face = FaceTable[i];
-        if (VertexSelection.contains(face.meshVertexIndex[0]) ||
-            VertexSelection.contains(face.meshVertexIndex[1]) ||
-            VertexSelection.contains(face.meshVertexIndex[2]))
-            face.computeNormal();
+        for (int corner = 0; corner < face.vertexCount; ++corner)
+            if (VertexSelection.contains(face.meshVertexIndex[static_cast<std::size_t>(corner)])) {
+                face.computeNormal();
+                break;
+            }
     }
 }
 
@@ -116,17 +135,7 @@ void copySelection(double dx, double dy, double dz) {
 void deleteSelectedFaces() {
     if (FaceSelection.count == 0)
         return;
-    // Deleting the listed faces one by one, each time moving the later ones down, leaves
-    // the unlisted faces in their order; one compaction pass gives the same table.
-    int kept = 0;
-    for (int i = 0; i < FaceTable.count; ++i) {
-        auto& entry = FaceTable.entries[static_cast<std::size_t>(i)];
-        if (FaceSelection.contains(i))
-            entry.reset();
-        else
-            FaceTable.entries[static_cast<std::size_t>(kept++)] = std::move(entry);
-    }
-    FaceTable.count = kept;
+    dropSelectedFaces();
     rebuildMesh();
     clearVertexSelection();
     clearFaceSelection();
@@ -135,21 +144,36 @@ void deleteSelectedFaces() {
 
 void flipSelectedFaces() {
     const int n = FaceSelection.count;
-    if (n == 0 || FaceTable.count + n > MaxFaces)
+    if (n == 0)
         return;
+    // Making each reversed copy at the end of the table and then deleting the listed faces
+    // leaves the unlisted faces in their order followed by the copies in list order, and
+    // the rebuild of the mesh builder makes every trace of the copies' first making go.
+    // Building that table directly gives the same scene and needs no spare slot.
+    std::vector<std::unique_ptr<Face>> flipped;
+    flipped.reserve(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         const Face& listed = FaceTable[FaceSelection[k]];
-        Face& flipped = newFaceInNextSlot();
-        for (int corner = listed.vertexCount - 1; corner >= 0; --corner)
-            flipped.addVertex(
-                VertexTable[listed.meshVertexIndex[static_cast<std::size_t>(corner)]]);
-        flipped.storeColour(static_cast<int>(listed.red), static_cast<int>(listed.green),
-                            static_cast<int>(listed.blue));
-        flipped.applyColour();
-        flipped.computeNormal();
-        ++FaceTable.count;
+        auto copy = std::make_unique<Face>();
+        for (int corner = 0; corner < listed.vertexCount; ++corner) {
+            const auto from = static_cast<std::size_t>(listed.vertexCount - 1 - corner);
+            copy->vertices[static_cast<std::size_t>(corner)] =
+                &VertexTable[listed.meshVertexIndex[from]];
+        }
+        copy->vertexCount = listed.vertexCount;
+        copy->storeColour(static_cast<int>(listed.red), static_cast<int>(listed.green),
+                          static_cast<int>(listed.blue));
+        flipped.push_back(std::move(copy));
     }
-    deleteSelectedFaces();
+    dropSelectedFaces();
+    for (auto& copy : flipped)
+        FaceTable.entries[static_cast<std::size_t>(FaceTable.count++)] = std::move(copy);
+    // rebuild attaches each copy, adds its corners, applies its colour and computes its
+    // normal, as the copy's own making would have done in the new mesh builder.
+    rebuildMesh();
+    clearVertexSelection();
+    clearFaceSelection();
+    requestViewsRedraw(0);
     for (int i = 0; i < n; ++i)
         selectFace(FaceTable.count - 1 - i);
     requestViewsRedraw(1);

@@ -8,7 +8,7 @@
 // when fewer than three vertices are selected or the FaceTable is full.
 int createFaceFromSelection();
 // Moves every selected vertex by the offset, then recomputes, in one pass, the normal of
-// every face whose first three corners include a moved vertex (the others cannot change).
+// every face with a moved corner (the others cannot change).
 // Nothing moves when a moved position would leave the float range (isVertexPosition).
 void moveSelection(double dx, double dy, double dz);
 // computeNormal on every face, in table order.
@@ -21,9 +21,11 @@ void copySelection(double dx, double dy, double dz);
 // from the tables, clears both selections and requests a redraw of all views. Nothing
 // happens with an empty face selection.
 void deleteSelectedFaces();
-// Replaces every selected face by a copy with its corners reversed, at the end of the
-// table, and selects the copies, newest first. Nothing happens with an empty face
-// selection or when the copies would not fit in the FaceTable.
+// Replaces every selected face by a copy with its corners reversed and its colour
+// truncated to whole numbers: the other faces keep their order and the copies follow them
+// in list order. The mesh builder is rebuilt, the vertex selection cleared, the copies
+// selected newest first, and all views marked for redraw. It needs no spare face slot: the
+// count does not change. Nothing happens with an empty face selection.
 void flipSelectedFaces();
 // Discards every face and vertex and gives meshFrame a new, empty mesh builder.
 void newScene();

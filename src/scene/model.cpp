@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using platform::FAILED;
@@ -77,26 +78,47 @@ void Face::applyColour() {
                               static_cast<float>(blue / 255));
 }
 
+namespace {
+
+struct Direction {
+    double x, y, z;
+};
+
+// The unit normal (Pj - Pk) x (Pj - P0) of the corners p0, pj and pk taken as doubles, or
+// nothing when they coincide or lie on one line: its length is then zero, and dividing by
+// it would hand NaN to the mesh builder.
+std::optional<Direction> planeNormal(const Vertex& p0, const Vertex& pj, const Vertex& pk) {
+    const double x0 = p0.x, y0 = p0.y, z0 = p0.z;
+    const double xj = pj.x, yj = pj.y, zj = pj.z;
+    const double xk = pk.x, yk = pk.y, zk = pk.z;
+    const double nx = (yj - yk) * (zj - z0) - (zj - zk) * (yj - y0);
+    const double ny = (zj - zk) * (xj - x0) - (xj - xk) * (zj - z0);
+    const double nz = (xj - xk) * (yj - y0) - (yj - yk) * (xj - x0);
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!(length > 0) || !std::isfinite(length))
+        return std::nullopt;
+    return Direction{nx / length, ny / length, nz / length};
+}
+
+} // namespace
+
 void Face::computeNormal() {
     assert(vertexCount >= 3);
-    const double x0 = vertices[0]->x, y0 = vertices[0]->y, z0 = vertices[0]->z;
-    const double x1 = vertices[1]->x, y1 = vertices[1]->y, z1 = vertices[1]->z;
-    const double x2 = vertices[2]->x, y2 = vertices[2]->y, z2 = vertices[2]->z;
-    double nx = (y1 - y2) * (z1 - z0) - (z1 - z2) * (y1 - y0);
-    double ny = (z1 - z2) * (x1 - x0) - (x1 - x2) * (z1 - z0);
-    double nz = (x1 - x2) * (y1 - y0) - (y1 - y2) * (x1 - x0);
-    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    // Coinciding or collinear corners have no normal: the face keeps the one it had
-    // rather than handing NaN to the mesh builder.
-    if (!(length > 0) || !std::isfinite(length))
+    // The pairs in the order (1, 2), (1, 3), ..., (2, 3), ...: the first three corners
+    // decide whenever they span a plane, and a face that starts along a line still gets
+    // the plane its later corners give it.
+    std::optional<Direction> n;
+    for (int j = 1; !n && j < vertexCount - 1; ++j)
+        for (int k = j + 1; !n && k < vertexCount; ++k)
+            n = planeNormal(*vertices[0], *vertices[static_cast<std::size_t>(j)],
+                            *vertices[static_cast<std::size_t>(k)]);
+    // Every corner on one line: there is no plane, and the face keeps the normals it had.
+    if (!n)
         return;
-    nx /= length;
-    ny /= length;
-    nz /= length;
     for (int corner = 0; corner < vertexCount; ++corner)
         owner->meshBuilder->SetNormal(
             static_cast<rm::DWORD>(normalIndex[static_cast<std::size_t>(corner)]),
-            static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nz));
+            static_cast<float>(n->x), static_cast<float>(n->y), static_cast<float>(n->z));
 }
 
 int Face::rebuild(MeshHolder& holder) {

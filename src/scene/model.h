@@ -80,7 +80,10 @@ public:
     // Sends the stored colour, divided by 255, to the mesh face.
     void applyColour();
     // Sets every corner's normal to the unit geometric normal of the first three corners,
-    // n = (P1 - P2) x (P1 - P0). When those corners coincide or lie on one line the
+    // n = (P1 - P2) x (P1 - P0); the face is taken to be planar. When those corners
+    // coincide or lie on one line, the first pair of later corners (j, k), j < k, in the
+    // order (1, 3), (1, 4), ..., (2, 3), (2, 4), ..., that does not lie on one line with
+    // corner 0 takes the place of corners 1 and 2. When every corner lies on one line the
     // normals are left as they are, so no NaN reaches the mesh builder. Needs 3 corners.
     void computeNormal();
     // Re-creates the face in `holder` after the old mesh builder was discarded: the old

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -250,30 +252,93 @@ rm::D3DVECTOR firstNormal(int face) {
 }
 
 struct NormalCase {
-    std::array<std::array<double, 3>, 3> corners;
+    const char* name;
+    std::vector<std::array<double, 3>> corners;
     std::array<float, 3> normal;
 };
 
-TEST(Normals, AreTheUnitNormalOfTheFirstThreeCornersOrKeptWhenDegenerate) {
+// Every corner's normal of face `face`, which must all be `normal`.
+::testing::AssertionResult everyCornerHas(int face, const std::array<float, 3>& normal) {
+    for (int c = 0; c < FaceTable[face].vertexCount; ++c) {
+        const rm::D3DVECTOR n = sceneMeshHolder().meshBuilder->normal(
+            FaceTable[face].normalIndex[static_cast<std::size_t>(c)]);
+        if (n.x != normal[0] || n.y != normal[1] || n.z != normal[2])
+            return ::testing::AssertionFailure()
+                   << "corner " << c << " has (" << n.x << ", " << n.y << ", " << n.z << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Normals, ComeFromTheFirstThreeCornersOrTheFirstLaterPairOffTheirLine) {
     const NormalCase cases[] = {
-        {{{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}}, {0, -1, 0}},
-        {{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}}, {0, 1, 0}},
-        {{{{0, 0, 0}, {0, 3, 0}, {0, 0, 4}}}, {1, 0, 0}},
-        // Coinciding and collinear corners keep the placeholder, never NaN.
-        {{{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}}, {0, 1, 0}},
-        {{{{0, 0, 0}, {1, 2, 3}, {2, 4, 6}}}, {0, 1, 0}},
+        {"first three clockwise from above", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, -1, 0}},
+        {"first three the other way", {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, {0, 1, 0}},
+        {"a standing triangle, unit length", {{0, 0, 0}, {0, 3, 0}, {0, 0, 4}}, {1, 0, 0}},
+        {"first three span a plane: later corners do not count",
+         {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+         {0, -1, 0}},
+        {"first three on a line: corners 1 and 3",
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 1}},
+         {0, -1, 0}},
+        {"corners 1 and 3, divided by the length",
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {5, 4, -3}},
+         {0, 0.6f, 0.8f}},
+        {"(1, 3) comes before (1, 4)",
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {0, 1, 0}},
+         {0, -1, 0}},
+        {"(1, 3) on the line too: (1, 4)",
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}},
+         {0, 0, 1}},
+        {"corner 1 on corner 0: (2, 3)", {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, -1, 0}},
+        {"corner 1 on corner 0 and (2, 3) on a line: (2, 4)",
+         {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}},
+         {0, 0, 1}},
+        {"corners 1 and 2 on corner 0: (3, 4) of eight",
+         {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {2, 1, 1}, {1, 1, 2}, {7, 7, 7}, {7, 0, 7}, {0, 7, 7}},
+         {0, -1, 0}},
+        // No plane at all: the placeholder stays, never NaN.
+        {"three corners on one point", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 1, 0}},
+        {"three corners on one line", {{0, 0, 0}, {1, 2, 3}, {2, 4, 6}}, {0, 1, 0}},
+        {"eight corners on one line",
+         {{0, 0, 0},
+          {1, 2, 3},
+          {2, 4, 6},
+          {-1, -2, -3},
+          {0, 0, 0},
+          {3, 6, 9},
+          {1, 2, 3},
+          {4, 8, 12}},
+         {0, 1, 0}},
     };
     for (const NormalCase& c : cases) {
+        SCOPED_TRACE(c.name);
         resetScene();
         for (const auto& p : c.corners)
             appendVertex(p[0], p[1], p[2]);
-        addFace({0, 1, 2});
-        const rm::D3DVECTOR n = firstNormal(0);
-        EXPECT_EQ(n.x, c.normal[0]);
-        EXPECT_EQ(n.y, c.normal[1]);
-        EXPECT_EQ(n.z, c.normal[2]);
+        for (int i = 0; i < VertexTable.count; ++i)
+            toggleVertexSelection(i);
+        ASSERT_EQ(createFaceFromSelection(), 1);
+        EXPECT_TRUE(everyCornerHas(0, c.normal));
+        // The rebuild after a delete computes the same normal.
+        ASSERT_EQ(createFaceFromSelection(), 1);
+        selectFace(1);
+        deleteSelectedFaces();
+        EXPECT_TRUE(everyCornerHas(0, c.normal)) << "after the rebuild";
         EXPECT_EQ(meshMismatch(), "");
     }
+}
+
+TEST(Normals, MovingALaterCornerTurnsAFaceThatStartsAlongALine) {
+    resetScene();
+    for (const std::array<double, 3>& p :
+         {std::array<double, 3>{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 1}})
+        appendVertex(p[0], p[1], p[2]);
+    addFace({0, 1, 2, 3});
+    ASSERT_TRUE(everyCornerHas(0, {0, -1, 0}));
+    selectVertices({3});
+    moveSelection(0, 0, -2); // corner 3 to (2, 0, -1): the face now looks down the other way
+    EXPECT_TRUE(everyCornerHas(0, {0, 1, 0}));
+    EXPECT_EQ(meshMismatch(), "");
 }
 
 TEST(Normals, AFaceMovedOntoALineKeepsItsLastNormal) {
@@ -561,20 +626,6 @@ TEST(Capacity, OperationsThatWouldOverflowATableDoNothing) {
              EXPECT_EQ(createFaceFromSelection(), 0);
          },
          300, MaxFaces},
-        {"flip two into one free face slot", 300, MaxFaces - 1,
-         [] {
-             selectFace(0);
-             selectFace(1);
-             flipSelectedFaces();
-             EXPECT_EQ(FaceSelection.count, 2);
-         },
-         300, MaxFaces - 1},
-        {"flip one into one free face slot", 300, MaxFaces - 1,
-         [] {
-             selectFace(7);
-             flipSelectedFaces();
-         },
-         300, MaxFaces - 1},
     };
     for (const CapacityCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -582,6 +633,234 @@ TEST(Capacity, OperationsThatWouldOverflowATableDoNothing) {
         c.run();
         EXPECT_EQ(VertexTable.count, c.vertexCount);
         EXPECT_EQ(FaceTable.count, c.faceCount);
+        EXPECT_EQ(meshMismatch(), "");
+    }
+}
+
+// Everything a flip may change, one line per item: every field of every vertex and face
+// record, both selections with their flags, the holder's counters, the mesh builder's
+// vertices, normals and faces, and the views' redraw marks.
+std::vector<std::string> sceneState() {
+    std::vector<std::string> lines;
+    const MeshHolder& holder = sceneMeshHolder();
+    const rm::IDirect3DRMMeshBuilder& builder = *holder.meshBuilder;
+    const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    const auto vectorText = [&bits](const rm::D3DVECTOR& v) {
+        std::ostringstream out;
+        out << bits(v.x) << ',' << bits(v.y) << ',' << bits(v.z);
+        return out.str();
+    };
+    for (int i = 0; i < VertexTable.count; ++i) {
+        const Vertex& v = VertexTable[i];
+        std::ostringstream out;
+        out << "vertex " << i << ": " << bits(v.x) << ',' << bits(v.y) << ',' << bits(v.z)
+            << " state " << v.displayState << " wire " << v.wireColour << " table " << v.tableIndex
+            << " mesh " << v.meshIndex << " hidden " << v.hidden << " owned "
+            << (v.owner == &holder);
+        lines.push_back(out.str());
+    }
+    for (int i = 0; i < FaceTable.count; ++i) {
+        const Face& f = FaceTable[i];
+        std::ostringstream out;
+        out << std::hexfloat << "face " << i << ": colour " << f.red << ',' << f.green << ','
+            << f.blue << " second " << f.secondRed << ',' << f.secondBlue << ',' << f.secondGreen
+            << " corners " << f.vertexCount;
+        for (std::size_t c = 0; c < MaxFaceVertices; ++c)
+            out << " [" << (f.vertices[c] == nullptr ? -1 : f.vertices[c]->tableIndex) << ' '
+                << f.meshVertexIndex[c] << ' ' << f.normalIndex[c] << ']';
+        out << " mark " << f.rebuildMark << " index " << f.faceIndex << " owned "
+            << (f.owner == &holder) << " in builder "
+            << (f.meshFace != nullptr && builder.face(f.faceIndex) == f.meshFace);
+        lines.push_back(out.str());
+    }
+    const auto selectionText = [](const char* name, const auto& selection, int tableCount) {
+        std::ostringstream out;
+        out << name << ':';
+        for (int k = 0; k < selection.count; ++k)
+            out << ' ' << selection[k];
+        out << " flags:";
+        for (int i = 0; i < tableCount; ++i)
+            if (selection.contains(i))
+                out << ' ' << i;
+        return out.str();
+    };
+    lines.push_back(selectionText("vertex selection", VertexSelection, MaxVertices));
+    lines.push_back(selectionText("face selection", FaceSelection, MaxFaces));
+    lines.push_back("holder faces " + std::to_string(holder.faceCount) + " normals " +
+                    std::to_string(holder.normalCount) + " spare " +
+                    std::to_string(holder.spareCount));
+    lines.push_back("builder vertices " + std::to_string(builder.GetVertexCount()));
+    for (int i = 0; i < builder.GetVertexCount(); ++i)
+        lines.push_back("builder vertex " + std::to_string(i) + ": " +
+                        vectorText(builder.vertex(i)));
+    lines.push_back("builder normals " + std::to_string(builder.GetNormalCount()));
+    for (int i = 0; i < builder.GetNormalCount(); ++i)
+        lines.push_back("builder normal " + std::to_string(i) + ": " +
+                        vectorText(builder.normal(i)));
+    lines.push_back("builder faces " + std::to_string(builder.GetFaceCount()));
+    for (int i = 0; i < builder.GetFaceCount(); ++i) {
+        const rm::IDirect3DRMFace& face = *builder.face(i);
+        std::ostringstream out;
+        out << "builder face " << i << ':';
+        for (int c = 0; c < face.GetVertexCount(); ++c)
+            out << ' ' << face.vertexIndex(c) << '/' << face.normalIndex(c);
+        out << " colour " << vectorText(face.colour());
+        lines.push_back(out.str());
+    }
+    std::string marks = "redraw";
+    for (const ViewWindow* view :
+         {&topView, &bottomView, &leftView, &rightView, &frontView, &backView, &perspectiveView})
+        marks += ' ' + std::to_string(view->needsRedraw);
+    lines.push_back(marks);
+    return lines;
+}
+
+// Empty when both states are the same, else the first line where they part.
+std::string firstDifference(const std::vector<std::string>& got,
+                            const std::vector<std::string>& expected) {
+    for (std::size_t i = 0; i < got.size() && i < expected.size(); ++i)
+        if (got[i] != expected[i])
+            return "got      " + got[i] + "\nexpected " + expected[i];
+    if (got.size() != expected.size())
+        return std::to_string(got.size()) + " lines, expected " + std::to_string(expected.size());
+    return "";
+}
+
+// A face to build: its corners in winding order and its colour.
+struct FaceRecipe {
+    std::vector<int> corners;
+    int red, green, blue;
+};
+
+// `vertices` vertices spread in space and `faces` faces of 3 to 8 corners with colours of
+// their own (some beyond 0-255), a few of them with their first three corners on a line;
+// vertices 3 and 1 selected.
+void buildFlipScene(int vertices, int faces) {
+    resetScene();
+    for (int i = 0; i < vertices; ++i)
+        appendVertex(i % 100, i / 100, (i * 37) % 11 * 0.25);
+    for (int i = 0; i < faces; ++i) {
+        std::vector<int> corners;
+        for (int c = 0; c < 3 + i % 6; ++c)
+            corners.push_back((i * 7 + c * (i % 9 == 0 ? 11 : 13)) % vertices);
+        setVertexSelectionList(corners);
+        createFaceFromSelection();
+        FaceTable[FaceTable.count - 1].setColour(i % 256, (i * 3) % 300 - 20, i / 125);
+    }
+    clearVertexSelection();
+    selectVertices({3, 1});
+}
+
+// The scene built anew with the same vertices and these faces, in this order, then
+// `selected` as the face selection and every view marked for redraw.
+void buildSceneOf(const std::vector<FaceRecipe>& recipes, const std::vector<int>& selected) {
+    std::vector<std::array<float, 3>> positions;
+    for (int i = 0; i < VertexTable.count; ++i)
+        positions.push_back({VertexTable[i].x, VertexTable[i].y, VertexTable[i].z});
+    resetScene();
+    for (const auto& p : positions)
+        appendVertex(p[0], p[1], p[2]);
+    for (const FaceRecipe& recipe : recipes) {
+        setVertexSelectionList(recipe.corners);
+        ASSERT_EQ(createFaceFromSelection(), 1);
+        FaceTable[FaceTable.count - 1].setColour(recipe.red, recipe.green, recipe.blue);
+    }
+    clearVertexSelection();
+    for (const int index : selected)
+        selectFace(index);
+    requestRedraw(0);
+}
+
+FaceRecipe recipeOf(const Face& face, bool reversed) {
+    FaceRecipe recipe{
+        {}, static_cast<int>(face.red), static_cast<int>(face.green), static_cast<int>(face.blue)};
+    for (int c = 0; c < face.vertexCount; ++c)
+        recipe.corners.push_back(face.meshVertexIndex[static_cast<std::size_t>(
+            reversed ? face.vertexCount - 1 - c : c)]);
+    return recipe;
+}
+
+// What the flip must give, made without flipping: the unlisted faces in their order, then
+// the listed ones in list order with their corners reversed, selected newest first.
+void buildFlippedScene() {
+    std::vector<FaceRecipe> recipes;
+    for (int i = 0; i < FaceTable.count; ++i)
+        if (!FaceSelection.contains(i))
+            recipes.push_back(recipeOf(FaceTable[i], false));
+    for (int k = 0; k < FaceSelection.count; ++k)
+        recipes.push_back(recipeOf(FaceTable[FaceSelection[k]], true));
+    std::vector<int> selected;
+    for (int k = 0; k < FaceSelection.count; ++k)
+        selected.push_back(static_cast<int>(recipes.size()) - 1 - k);
+    buildSceneOf(recipes, selected);
+}
+
+// The flip done literally, where there is room: a reversed copy of each listed face at the
+// end of the table, then the listed faces deleted and the copies selected newest first.
+void flipByCreatingThenDeleting() {
+    const int n = FaceSelection.count;
+    std::vector<FaceRecipe> copies;
+    for (int k = 0; k < n; ++k)
+        copies.push_back(recipeOf(FaceTable[FaceSelection[k]], true));
+    clearVertexSelection(); // the delete clears it too; this keeps displayState in step
+    for (const FaceRecipe& copy : copies) {
+        setVertexSelectionList(copy.corners);
+        ASSERT_EQ(createFaceFromSelection(), 1);
+        FaceTable[FaceTable.count - 1].setColour(copy.red, copy.green, copy.blue);
+    }
+    clearVertexSelection();
+    deleteSelectedFaces();
+    for (int i = 0; i < n; ++i)
+        selectFace(FaceTable.count - 1 - i);
+    requestRedraw(1);
+}
+
+TEST(FlipSelectedFaces, GivesWhatCreatingThenDeletingGivesWithOrWithoutRoom) {
+    const auto scrambled = [](int count) {
+        std::vector<int> order;
+        for (int i = 0; i < count; ++i)
+            order.push_back(static_cast<int>((i * 7919LL + 11) % count));
+        return order;
+    };
+    struct FlipCase {
+        const char* name;
+        int vertices;
+        int faces;
+        std::vector<int> selected;
+    };
+    const FlipCase cases[] = {
+        {"one of ten", 40, 10, {4}},
+        {"three of ten in list order", 40, 10, {9, 0, 5}},
+        {"every face of ten, newest first", 40, 10, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {"every face of 17,000", 500, 17000, scrambled(17000)},
+        {"one of 32,000", 300, MaxFaces, {7}},
+        {"every face of 32,000", 300, MaxFaces, scrambled(MaxFaces)},
+        {"two into one free face slot", 300, MaxFaces - 1, {1, 0}},
+        {"one into one free face slot", 300, MaxFaces - 1, {7}},
+        {"the last face into no free slot", 300, MaxFaces, {MaxFaces - 1}},
+    };
+    for (const FlipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto prepare = [&c] {
+            buildFlipScene(c.vertices, c.faces);
+            for (const int index : c.selected)
+                selectFace(index);
+        };
+        prepare();
+        buildFlippedScene();
+        const std::vector<std::string> expected = sceneState();
+        if (c.faces + static_cast<int>(c.selected.size()) <= MaxFaces) {
+            prepare();
+            flipByCreatingThenDeleting();
+            const std::string literal = firstDifference(sceneState(), expected);
+            ASSERT_TRUE(literal.empty()) << "the literal flip and the scene built flipped differ\n"
+                                         << literal;
+        }
+        prepare();
+        flipSelectedFaces();
+        EXPECT_EQ(FaceTable.count, c.faces);
+        const std::string difference = firstDifference(sceneState(), expected);
+        EXPECT_TRUE(difference.empty()) << difference;
         EXPECT_EQ(meshMismatch(), "");
     }
 }

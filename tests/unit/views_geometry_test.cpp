@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -104,6 +107,61 @@ TEST_F(ViewGeometry, MouseToWorldInEveryView) {
         EXPECT_NEAR(mouseWorld.y, c.y, 1e-9) << "view " << c.view << " at " << c.px << "," << c.py;
         EXPECT_NEAR(mouseWorld.z, c.z, 1e-9) << "view " << c.view << " at " << c.px << "," << c.py;
     }
+}
+
+// Every value of both position words, in every view, to the last bit: the formula divides
+// by W, then multiplies by E, then subtracts E / 2. Another order (x * E / W, or
+// x * (E / W)) rounds differently at tens of thousands of positions, by far less than any
+// tolerance would notice. Signs count too: -0 where the view negates a zero.
+TEST_F(ViewGeometry, MouseToWorldIsTheFormulaInItsOrderBitForBit) {
+    const double w = StandardViewPixelSize;
+    const double e = StandardViewWorldExtent;
+    const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+    long differing = 0;
+    for (ViewId view = FirstView; view <= LastView; ++view)
+        for (std::uint32_t word = 0; word <= 0xFFFF; ++word) {
+            // x runs up while y runs down, so each word takes every value once.
+            const std::uint32_t px = word;
+            const std::uint32_t py = 0xFFFF - word;
+            mouseToWorld(view, platform::MAKELPARAM(static_cast<platform::WORD>(px),
+                                                    static_cast<platform::WORD>(py)));
+            const double u = static_cast<double>(px) / w * e - e / 2;
+            const double v = static_cast<double>(py) / w * e - e / 2;
+            std::array<double, 3> expected{0, 0, 0};
+            switch (view) {
+            case TopView:
+                expected = {u, 0, -v};
+                break;
+            case BottomView:
+                expected = {u, 0, v};
+                break;
+            case LeftView:
+                expected = {0, -v, -u};
+                break;
+            case RightView:
+                expected = {0, -v, u};
+                break;
+            case FrontView:
+                expected = {u, -v, 0};
+                break;
+            case BackView:
+                expected = {-u, -v, 0};
+                break;
+            default:
+                break;
+            }
+            const bool same = bits(mousePixel.x) == bits(static_cast<double>(px)) &&
+                              bits(mousePixel.y) == bits(static_cast<double>(py)) &&
+                              bits(mouseWorld.x) == bits(expected[0]) &&
+                              bits(mouseWorld.y) == bits(expected[1]) &&
+                              bits(mouseWorld.z) == bits(expected[2]);
+            if (!same && differing++ == 0)
+                ADD_FAILURE() << "view " << view << " at (" << px << ", " << py << "): ("
+                              << mouseWorld.x << ", " << mouseWorld.y << ", " << mouseWorld.z
+                              << "), expected (" << expected[0] << ", " << expected[1] << ", "
+                              << expected[2] << ")";
+        }
+    EXPECT_EQ(differing, 0) << "positions that differ";
 }
 
 TEST_F(ViewGeometry, MouseOutsideTheOrthographicViewsOnlyStoresThePixel) {
