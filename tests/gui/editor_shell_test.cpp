@@ -216,10 +216,16 @@ TEST_F(EditorShellTest, SpinTurnsTheMeshOneStepPerMessageOnlyWhileThePerspective
     EXPECT_NEAR(turnAboutY() - start, 5.0 * passes, 1e-2);
     EXPECT_EQ(perspectiveView.needsRedraw, 1); // the turned mesh shows after the next message
 
+    // Closed views keep their marks, so the marks show what "Stop" asked for: all views.
+    choose(PerspectiveCommand);
+    choose(TopViewCommand);
+    choose(TopViewCommand);
+    ASSERT_EQ(perspectiveView.needsRedraw + topView.needsRedraw, 0);
     choose(StopCommand);
     EXPECT_EQ(spinning, 0);
     EXPECT_TRUE(isIdentity(meshFrame.frame->transform()));
-    choose(PerspectiveCommand);
+    EXPECT_EQ(topView.needsRedraw, 1);
+    EXPECT_EQ(perspectiveView.needsRedraw, 1);
 }
 
 TEST_F(EditorShellTest, AReopenedPerspectiveViewIsLitByItsOwnThreeLightsOnly) {
