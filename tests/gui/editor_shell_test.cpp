@@ -12,6 +12,7 @@
 #include "support/editor_session.h"
 #include "views/draw_surface.h"
 
+#include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QWidget>
 #include <QWindow>
@@ -71,6 +72,16 @@ bool sameMatrix(const rm::D3DRMMATRIX4D& a, const rm::D3DRMMATRIX4D& b) {
             if (std::abs(a.m[row][column] - b.m[row][column]) > 1e-5f)
                 return false;
     return true;
+}
+
+QRect asRect(const RECT& r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+// The client area where Qt has it on the screen.
+QRect clientOnScreen(HWND window) {
+    QWidget* client = clientWidget(window);
+    return QRect(client->mapToGlobal(QPoint(0, 0)), client->size());
 }
 
 class EditorShellTest : public ::testing::Test {
@@ -277,27 +288,52 @@ TEST_F(EditorShellTest, AClosedViewLeavesNoCameraOrLightInTheScene) {
     EXPECT_EQ(spotLight.light, nullptr);
 }
 
-TEST_F(EditorShellTest, MovingTheFrameKeepsTheOpenViewsScreenRectanglesCurrent) {
+TEST_F(EditorShellTest, TheFrameKeepsItsMdiClientAndTheOpenViewsRectanglesCurrent) {
+    // Maximised at start-up: the MDI client covers the whole client area.
+    EXPECT_EQ(frameWindow.hasMdiClient, 1);
+    EXPECT_EQ(asRect(frameWindow.screenClientRect), clientOnScreen(frameWindow.hwnd));
+    EXPECT_EQ(QSize(frameWindow.width, frameWindow.height), clientWidget(frameWindow.hwnd)->size());
+    EXPECT_EQ(outerWidget(frameWindow.mdiClient)->geometry(),
+              QRect(QPoint(0, 0), clientWidget(frameWindow.hwnd)->size()));
+    EXPECT_TRUE(asRect(frameWindow.windowRect).contains(asRect(frameWindow.screenClientRect)));
+
+    AppWindow* const views[] = {&topAppWindow, &frontAppWindow, &perspectiveAppWindow};
     for (const int command : {TopViewCommand, FrontViewCommand, PerspectiveCommand})
         choose(command);
     ShowWindow(frameWindow.hwnd, SW_RESTORE);
     MoveWindow(frameWindow.hwnd, 40, 30, 900, 700, TRUE);
     run();
-    for (AppWindow* view : {&topAppWindow, &frontAppWindow, &perspectiveAppWindow}) {
-        const QPoint corner = clientWidget(view->hwnd)->mapToGlobal(QPoint(0, 0));
-        EXPECT_EQ(view->screenClientRect.left, corner.x());
-        EXPECT_EQ(view->screenClientRect.top, corner.y());
+    EXPECT_EQ(asRect(frameWindow.screenClientRect), clientOnScreen(frameWindow.hwnd));
+    EXPECT_EQ(outerWidget(frameWindow.mdiClient)->size(), clientWidget(frameWindow.hwnd)->size());
+    for (AppWindow* view : views)
+        EXPECT_EQ(asRect(view->screenClientRect), clientOnScreen(view->hwnd)) << view->title;
+
+    // A move that keeps the size: only the frame's WM_MOVE tells the views where they
+    // now are, and it marks the orthographic views before the next redraw pass.
+    std::vector<QRect> before;
+    for (AppWindow* view : views)
+        before.push_back(asRect(view->screenClientRect));
+    const QSize clientSize = clientWidget(frameWindow.hwnd)->size();
+    const QRect outer = asRect(frameWindow.windowRect);
+    MoveWindow(frameWindow.hwnd, outer.left() + 50, outer.top() + 20, outer.width(),
+               outer.height(), TRUE);
+    QCoreApplication::processEvents(); // Qt's move, without the main loop's redraw pass
+    ASSERT_EQ(clientWidget(frameWindow.hwnd)->size(), clientSize);
+    EXPECT_EQ(asRect(frameWindow.screenClientRect), clientOnScreen(frameWindow.hwnd));
+    for (std::size_t index = 0; index < before.size(); ++index) {
+        EXPECT_EQ(asRect(views[index]->screenClientRect), before[index].translated(50, 20))
+            << views[index]->title;
+        EXPECT_EQ(asRect(views[index]->screenClientRect), clientOnScreen(views[index]->hwnd));
     }
-    // The perspective view moved by itself presents at its new place next time.
+    EXPECT_EQ(topView.needsRedraw, 1);
+    EXPECT_EQ(frontView.needsRedraw, 1);
     run();
+
+    // The perspective view moved by itself presents at its new place next time.
     MoveWindow(perspectiveAppWindow.hwnd, 300, 120, 256, 275, TRUE);
     EXPECT_EQ(perspectiveView.needsRedraw, 1);
-    const QPoint moved = clientWidget(perspectiveAppWindow.hwnd)->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(perspectiveAppWindow.screenClientRect.left, moved.x());
-    EXPECT_EQ(perspectiveAppWindow.screenClientRect.top, moved.y());
-    RECT client;
-    GetClientRect(frameWindow.hwnd, &client);
-    EXPECT_EQ(outerWidget(frameWindow.mdiClient)->size(), QSize(client.right, client.bottom));
+    EXPECT_EQ(asRect(perspectiveAppWindow.screenClientRect),
+              clientOnScreen(perspectiveAppWindow.hwnd));
 }
 
 TEST_F(EditorShellTest, MdiKeysAreFollowedByNoRedrawPassAndCtrlF4ClosesTheActiveView) {

@@ -41,17 +41,6 @@ std::vector<Recorded> received(UINT message, HWND window) {
 
 LRESULT recordingFrame(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     record(window, message, wParam, lParam);
-    if (desktop != nullptr && window == desktop->frame.hwnd) {
-        if (message == WM_MOVE)
-            desktop->frame.refreshGeometry();
-        if (message == WM_SIZE)
-            desktop->frame.refreshAndFitClient(LOWORD(static_cast<std::uintptr_t>(lParam)),
-                                               HIWORD(static_cast<std::uintptr_t>(lParam)));
-        if (message == WM_MOVE || message == WM_SIZE)
-            for (AppWindow& view : desktop->views())
-                if (IsWindow(view.hwnd))
-                    view.refreshGeometry();
-    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
