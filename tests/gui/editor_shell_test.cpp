@@ -315,8 +315,8 @@ TEST_F(EditorShellTest, TheFrameKeepsItsMdiClientAndTheOpenViewsRectanglesCurren
         before.push_back(asRect(view->screenClientRect));
     const QSize clientSize = clientWidget(frameWindow.hwnd)->size();
     const QRect outer = asRect(frameWindow.windowRect);
-    MoveWindow(frameWindow.hwnd, outer.left() + 50, outer.top() + 20, outer.width(),
-               outer.height(), TRUE);
+    MoveWindow(frameWindow.hwnd, outer.left() + 50, outer.top() + 20, outer.width(), outer.height(),
+               TRUE);
     QCoreApplication::processEvents(); // Qt's move, without the main loop's redraw pass
     ASSERT_EQ(clientWidget(frameWindow.hwnd)->size(), clientSize);
     EXPECT_EQ(asRect(frameWindow.screenClientRect), clientOnScreen(frameWindow.hwnd));
