@@ -193,10 +193,15 @@ BOOL ShowWindow(HWND window, int command) {
         outer->hide();
         break;
     case SW_SHOWMAXIMIZED:
-        // Where no window manager maximises the window (a bare X server), it still
-        // covers the screen; where one does, the maximised state takes over.
-        if (outer->isWindow() && outer->screen() != nullptr)
+        if (outer->isWindow() && outer->screen() != nullptr) {
+            // Covering the screen below also becomes what Qt (and a window manager)
+            // would restore: the place and size to restore are kept here instead.
+            if (!outer->isMaximized() && !outer->isMinimized())
+                window->normalPlace = QRect(outer->frameGeometry().topLeft(), outer->size());
+            // Where no window manager maximises the window (a bare X server), it still
+            // covers the screen; where one does, the maximised state takes over.
             outer->setGeometry(outer->screen()->availableGeometry());
+        }
         outer->showMaximized();
         break;
     case SW_SHOWMINIMIZED:
@@ -204,9 +209,16 @@ BOOL ShowWindow(HWND window, int command) {
         outer->showMinimized();
         break;
     case SW_SHOWNORMAL:
-    case SW_RESTORE:
+    case SW_RESTORE: {
+        const bool wasMaximised = outer->isMaximized();
         outer->showNormal();
+        if (wasMaximised && outer->isWindow() && window->normalPlace.isValid()) {
+            // As the window was created: its frame's top-left corner, its own size.
+            outer->move(window->normalPlace.topLeft());
+            outer->resize(window->normalPlace.size());
+        }
         break;
+    }
     default:
         outer->show();
         break;

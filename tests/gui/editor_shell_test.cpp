@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -286,6 +287,26 @@ TEST_F(EditorShellTest, AClosedViewLeavesNoCameraOrLightInTheScene) {
     run();
     held.expectOutOfTheScene();
     EXPECT_EQ(spotLight.light, nullptr);
+}
+
+TEST_F(EditorShellTest, RestoringTheMaximisedFrameGivesTheCentredWindowOfThePreparedSize) {
+    QWidget* frame = outerWidget(frameWindow.hwnd);
+    const QPoint centred(frameWindow.x, frameWindow.y);
+    const QSize prepared(frameWindow.outerWidth, frameWindow.outerHeight);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(frame->isMaximized());
+        ShowWindow(frameWindow.hwnd, SW_RESTORE);
+        run();
+        EXPECT_FALSE(frame->isMaximized());
+        EXPECT_EQ(frame->frameGeometry().topLeft(), centred); // the caption too is on the screen
+        EXPECT_EQ(frame->size(), prepared);
+        EXPECT_EQ(asRect(frameWindow.screenClientRect), clientOnScreen(frameWindow.hwnd));
+        ShowWindow(frameWindow.hwnd, SW_SHOWMAXIMIZED);
+        run();
+        EXPECT_TRUE(frame->isMaximized());
+        EXPECT_EQ(frame->frameGeometry(), frame->screen()->availableGeometry());
+    }
 }
 
 TEST_F(EditorShellTest, TheFrameKeepsItsMdiClientAndTheOpenViewsRectanglesCurrent) {
