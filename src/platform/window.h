@@ -259,13 +259,15 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
 // Creates an MDI child of `mdiClient` at (x, y) of the MDI client, whose whole window
 // (frame and caption included) is width x height: WS_CAPTION gives the caption with the
 // title, WS_SYSMENU the close box, WS_MINIMIZEBOX and WS_MAXIMIZEBOX those boxes,
-// WS_THICKFRAME lets the user resize it. The child becomes the active one and is listed in
+// WS_THICKFRAME lets the user resize it (without it, its window menu, the caption's icon,
+// offers no "Size"). The child becomes the active one and is listed in
 // the MDI client's window menu. Returns null for an unknown class or a window that is not
 // an MDI client.
 HWND CreateMDIWindowA(const char* className, const char* windowName, DWORD style, int x, int y,
                       int width, int height, HWND mdiClient, HINSTANCE instance, LPARAM param);
 // SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED, SW_MINIMIZE, SW_SHOW, SW_SHOWNORMAL, SW_RESTORE, SW_HIDE.
-// Returns whether the window was visible before.
+// SW_RESTORE and SW_SHOWNORMAL give a maximised top-level window back the place and size it
+// had before it was maximised. Returns whether the window was visible before.
 BOOL ShowWindow(HWND window, int command);
 // Sends WM_PAINT at once when the window needs painting. FALSE for a destroyed window.
 BOOL UpdateWindow(HWND window);
@@ -315,9 +317,10 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Default handling of an MDI child: as DefWindowProcA (its WM_CLOSE destroys the child).
 LRESULT DefMDIChildProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The MDI keys of a taken message: Ctrl+F4 sends WM_SYSCOMMAND with SC_CLOSE to the active
-// child (whose default handling sends WM_CLOSE), Ctrl+F6
-// activates the next child. Returns TRUE when the message was one of them (then it must not
+// The MDI keys of a taken message: Ctrl+F4, and the desktop's key for closing a document
+// window (Ctrl+W, the one the children's window menu shows beside its close entry), send
+// WM_SYSCOMMAND with SC_CLOSE to the active child (whose default handling sends WM_CLOSE);
+// Ctrl+F6 activates the next child. Returns TRUE when the message was one of them (then it must not
 // be dispatched), else FALSE.
 BOOL TranslateMDISysAccel(HWND mdiClient, MSG* message);
 // Validates the window (no WM_PAINT until it needs painting again) and gives a device

@@ -12,8 +12,10 @@
 #include "support/editor_session.h"
 #include "views/draw_surface.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -355,6 +357,48 @@ TEST_F(EditorShellTest, TheFrameKeepsItsMdiClientAndTheOpenViewsRectanglesCurren
     EXPECT_EQ(perspectiveView.needsRedraw, 1);
     EXPECT_EQ(asRect(perspectiveAppWindow.screenClientRect),
               clientOnScreen(perspectiveAppWindow.hwnd));
+}
+
+TEST_F(EditorShellTest, AViewsWindowMenuOffersOnlyWhatWorks) {
+    choose(TopViewCommand);
+    choose(FrontViewCommand);
+    auto* sub = qobject_cast<QMdiSubWindow*>(outerWidget(frontAppWindow.hwnd));
+    ASSERT_NE(sub, nullptr);
+    // A view can be neither resized, minimised nor maximised: none of these is offered.
+    QStringList offered;
+    QAction* close = nullptr;
+    for (QAction* action : sub->systemMenu()->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        offered << action->text();
+        if (action->text() == QMdiSubWindow::tr("&Close"))
+            close = action;
+    }
+    EXPECT_EQ(offered, QStringList({QMdiSubWindow::tr("&Move"), QMdiSubWindow::tr("Stay on &Top"),
+                                    QMdiSubWindow::tr("&Close")}))
+        << offered.join(QStringLiteral(", ")).toStdString();
+    ASSERT_NE(close, nullptr);
+    const QList<QKeySequence> shortcuts = close->shortcuts();
+    ASSERT_FALSE(shortcuts.isEmpty());
+
+    // Every key shown beside "Fermer", and Ctrl+W, closes the active view as Ctrl+F4 does.
+    QList<QKeyCombination> keys;
+    for (const QKeySequence& shortcut : shortcuts)
+        keys << shortcut[0];
+    keys << QKeyCombination(Qt::ControlModifier, Qt::Key_W);
+    QWindow* frame = outerWidget(frameWindow.hwnd)->windowHandle();
+    for (const QKeyCombination& pressed : keys) {
+        SCOPED_TRACE(QKeySequence(pressed).toString().toStdString());
+        if (frontView.isOpen == 0)
+            choose(FrontViewCommand);
+        ASSERT_EQ(activeMdiChild(frameWindow.mdiClient), frontAppWindow.hwnd);
+        QTest::keyClick(frame, pressed.key(), pressed.keyboardModifiers());
+        run();
+        EXPECT_EQ(frontView.isOpen, 0);
+        EXPECT_FALSE(checked(FrontViewCommand));
+        EXPECT_FALSE(IsWindow(frontAppWindow.hwnd));
+        EXPECT_EQ(topView.isOpen, 1);
+    }
 }
 
 TEST_F(EditorShellTest, MdiKeysAreFollowedByNoRedrawPassAndCtrlF4ClosesTheActiveView) {
