@@ -14,7 +14,12 @@
 //
 // Mouse messages go to the window under the pointer, also while a button is held (there
 // is no capture): lParam carries the client x in its low 16 bits and y in its high 16
-// bits, wParam the MK_* flags of the buttons and modifiers held after the event.
+// bits, wParam the MK_* flags of the buttons and modifiers held after the event. Every
+// move over a window of the program is posted: over a client area (a dialog's and its
+// controls' included) as WM_MOUSEMOVE, over a caption, a frame or the menu bar as
+// WM_NCMOUSEMOVE with HTCAPTION, HTBORDER or HTMENU in wParam and the screen position in
+// lParam. A move over an open pop-up menu posts nothing, as a window system's menu loop
+// keeps those to itself.
 //
 // Every call runs on the thread that created the QApplication. A handle of a window that
 // has been destroyed stays safe to pass: calls on it fail (or do nothing) as documented.
@@ -42,6 +47,7 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_NCPAINT = 0x0085;
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
@@ -70,8 +76,11 @@ constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;
 constexpr WPARAM SIZE_MAXIMIZED = 2;
 
-// WM_SETCURSOR: low word of lParam (where the pointer is).
+// WM_SETCURSOR: low word of lParam, WM_NCMOUSEMOVE: wParam (where the pointer is).
 constexpr WORD HTCLIENT = 1;
+constexpr WORD HTCAPTION = 2;
+constexpr WORD HTMENU = 5;
+constexpr WORD HTBORDER = 18;
 
 // Mouse message flags in wParam.
 constexpr WPARAM MK_LBUTTON = 0x0001;

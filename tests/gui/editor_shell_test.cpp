@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/frame_procedure.h"
 #include "app/startup.h"
+#include "dialogs/app_dialogs.h"
 #include "retained/holders.h"
 #include "retained/view_window.h"
 #include "scene/editing.h"
@@ -14,8 +15,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -240,6 +243,44 @@ TEST_F(EditorShellTest, SpinTurnsTheMeshOneStepPerMessageOnlyWhileThePerspective
     EXPECT_TRUE(isIdentity(meshFrame.frame->transform()));
     EXPECT_EQ(topView.needsRedraw, 1);
     EXPECT_EQ(perspectiveView.needsRedraw, 1);
+}
+
+TEST_F(EditorShellTest, TheSpinAdvancesForAMouseMoveOverAnyWindowOfTheProgram) {
+    choose(TopViewCommand);
+    choose(PerspectiveCommand);
+    choose(PositionCommand);
+    ASSERT_NE(positionDialog.window, nullptr);
+    choose(StartCommand);
+    auto* frame = static_cast<QMainWindow*>(outerWidget(frameWindow.hwnd));
+    QWidget* dialog = outerWidget(positionDialog.window);
+    const QMenuBar* bar = frame->menuBar();
+    const QRect caption = asRect(topAppWindow.windowRect);
+    struct Place {
+        const char* name;
+        QWindow* window;
+        QPoint global;
+    };
+    const Place places[] = {
+        {"the position dialog", dialog->windowHandle(), dialog->mapToGlobal(QPoint(4, 4))},
+        {"a control of the position dialog", dialog->windowHandle(),
+         dialog->findChild<QWidget*>(QStringLiteral("control1000"))->mapToGlobal(QPoint(2, 2))},
+        {"the menu bar", frame->windowHandle(),
+         bar->mapToGlobal(QPoint(bar->width() - 8, bar->height() / 2))},
+        {"a view's caption", frame->windowHandle(), caption.topLeft() + QPoint(100, 8)},
+        {"a view's client area", frame->windowHandle(), clientOnScreen(topAppWindow.hwnd).center()},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        for (const int step : {0, 1}) {
+            const double before = turnAboutY();
+            QTest::mouseMove(place.window,
+                             place.window->mapFromGlobal(place.global + QPoint(step, 0)));
+            const int passes = run();
+            EXPECT_GE(passes, 1);
+            EXPECT_NEAR(std::remainder(turnAboutY() - before, 360.0), 5.0 * passes, 1e-2);
+        }
+    }
+    choose(StopCommand);
 }
 
 TEST_F(EditorShellTest, AReopenedPerspectiveViewIsLitByItsOwnThreeLightsOnly) {
