@@ -80,6 +80,12 @@ Desktop::Desktop() {
     frame.setStyleKind(1);
     frame.create(1);
     pump();
+    // Maximised by now: the MDI client is stretched over the frame's client area once, as
+    // the program's frame procedure does on each WM_SIZE (these tests keep the size).
+    RECT area;
+    GetClientRect(frame.hwnd, &area);
+    frame.refreshAndFitClient(area.right, area.bottom);
+    pump();
     log().clear();
 }
 
