@@ -14,7 +14,12 @@
 //
 // Mouse messages go to the window under the pointer, also while a button is held (there
 // is no capture): lParam carries the client x in its low 16 bits and y in its high 16
-// bits, wParam the MK_* flags of the buttons and modifiers held after the event.
+// bits, wParam the MK_* flags of the buttons and modifiers held after the event. Every
+// move over a window of the program is posted: over a client area (a dialog's and its
+// controls' included) as WM_MOUSEMOVE, over a caption, a frame or the menu bar as
+// WM_NCMOUSEMOVE with HTCAPTION, HTBORDER or HTMENU in wParam and the screen position in
+// lParam. A move over an open pop-up menu posts nothing, as a window system's menu loop
+// keeps those to itself.
 //
 // Every call runs on the thread that created the QApplication. A handle of a window that
 // has been destroyed stays safe to pass: calls on it fail (or do nothing) as documented.
@@ -42,6 +47,7 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_NCPAINT = 0x0085;
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
@@ -70,8 +76,11 @@ constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;
 constexpr WPARAM SIZE_MAXIMIZED = 2;
 
-// WM_SETCURSOR: low word of lParam (where the pointer is).
+// WM_SETCURSOR: low word of lParam, WM_NCMOUSEMOVE: wParam (where the pointer is).
 constexpr WORD HTCLIENT = 1;
+constexpr WORD HTCAPTION = 2;
+constexpr WORD HTMENU = 5;
+constexpr WORD HTBORDER = 18;
 
 // Mouse message flags in wParam.
 constexpr WPARAM MK_LBUTTON = 0x0001;
@@ -259,13 +268,15 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
 // Creates an MDI child of `mdiClient` at (x, y) of the MDI client, whose whole window
 // (frame and caption included) is width x height: WS_CAPTION gives the caption with the
 // title, WS_SYSMENU the close box, WS_MINIMIZEBOX and WS_MAXIMIZEBOX those boxes,
-// WS_THICKFRAME lets the user resize it. The child becomes the active one and is listed in
+// WS_THICKFRAME lets the user resize it (without it, its window menu, the caption's icon,
+// offers no "Size"). The child becomes the active one and is listed in
 // the MDI client's window menu. Returns null for an unknown class or a window that is not
 // an MDI client.
 HWND CreateMDIWindowA(const char* className, const char* windowName, DWORD style, int x, int y,
                       int width, int height, HWND mdiClient, HINSTANCE instance, LPARAM param);
 // SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED, SW_MINIMIZE, SW_SHOW, SW_SHOWNORMAL, SW_RESTORE, SW_HIDE.
-// Returns whether the window was visible before.
+// SW_RESTORE and SW_SHOWNORMAL give a maximised top-level window back the place and size it
+// had before it was maximised. Returns whether the window was visible before.
 BOOL ShowWindow(HWND window, int command);
 // Sends WM_PAINT at once when the window needs painting. FALSE for a destroyed window.
 BOOL UpdateWindow(HWND window);
@@ -315,9 +326,10 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Default handling of an MDI child: as DefWindowProcA (its WM_CLOSE destroys the child).
 LRESULT DefMDIChildProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The MDI keys of a taken message: Ctrl+F4 sends WM_SYSCOMMAND with SC_CLOSE to the active
-// child (whose default handling sends WM_CLOSE), Ctrl+F6
-// activates the next child. Returns TRUE when the message was one of them (then it must not
+// The MDI keys of a taken message: Ctrl+F4, and the desktop's key for closing a document
+// window (Ctrl+W, the one the children's window menu shows beside its close entry), send
+// WM_SYSCOMMAND with SC_CLOSE to the active child (whose default handling sends WM_CLOSE);
+// Ctrl+F6 activates the next child. Returns TRUE when the message was one of them (then it must not
 // be dispatched), else FALSE.
 BOOL TranslateMDISysAccel(HWND mdiClient, MSG* message);
 // Validates the window (no WM_PAINT until it needs painting again) and gives a device

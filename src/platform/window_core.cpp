@@ -90,6 +90,7 @@ WindowObject* liveWindow(HWND window) {
 }
 
 HWND newWindow(WindowKind kind, WNDPROC procedure, HWND parent, QWidget* outer, QWidget* client) {
+    watchMouseMoves();
     auto object = std::make_unique<WindowObject>();
     HWND window = object.get();
     window->kind = kind;

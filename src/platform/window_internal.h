@@ -75,6 +75,10 @@ struct WindowObject {
     QPointer<QWidget> outer;
     QPointer<QWidget> client;
 
+    // A maximised top-level window: the top-left corner of its frame and its size before
+    // it was maximised, where SW_RESTORE and SW_SHOWNORMAL put it back.
+    QRect normalPlace;
+
     HMENU menu = nullptr;          // the menu bar of a top-level window
     HCURSOR classCursor = nullptr; // from the class; null: the window sets its own
     HBRUSH background = nullptr;   // from the class: fills the client where nothing is shown

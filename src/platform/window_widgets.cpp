@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QWindow>
 
 namespace platform {
 
@@ -49,6 +51,67 @@ HWND clientWindowOf(QWidget* widget, QWidget** client) {
     }
     return nullptr;
 }
+
+// The widgets that post their own mouse messages: the client areas of the frame and the
+// views, and the MDI client's viewport.
+bool routesOwnMouse(const QWidget* widget) {
+    if (dynamic_cast<const ClientWidget*>(widget) != nullptr)
+        return true;
+    const auto* area = qobject_cast<const QMdiArea*>(widget->parentWidget());
+    return area != nullptr && area->viewport() == widget;
+}
+
+// A move over a part of a window that is not its client area: the views' captions and
+// frames, the frame's menu bar.
+void postNonClientMove(QWidget* under, QPoint global, DWORD keyState) {
+    const HWND window = windowOfWidget(under);
+    if (window == nullptr)
+        return;
+    WPARAM area = HTBORDER;
+    for (const QWidget* widget = under; widget != nullptr && widget != window->outer;
+         widget = widget->parentWidget())
+        if (qobject_cast<const QMenuBar*>(widget) != nullptr)
+            area = HTMENU;
+    const QWidget* client = window->client.data();
+    if (area == HTBORDER && window->kind == WindowKind::MdiChild && client != nullptr &&
+        global.y() < client->mapToGlobal(QPoint(0, 0)).y())
+        area = HTCAPTION;
+    postWithState(window, WM_NCMOUSEMOVE, area, packPoint(global), keyState);
+}
+
+// Qt delivers a move without buttons only to widgets that track the mouse, and keeps it
+// there: the dialogs, their controls, the captions and the menu bar would post nothing,
+// and the main loop, whose redraw pass (and with it the perspective view's spin) follows
+// each message, would not hear of the move. This filter sees every move once, when it
+// reaches the program's Qt window, and posts it for the widgets that do not.
+class MoveWatch : public QObject {
+public:
+    explicit MoveWatch(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseMove)
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched->isWindowType()) {
+            // A new move: the first widget Qt hands it to decides. An open pop-up menu
+            // keeps its moves.
+            pending = static_cast<QWindow*>(watched)->type() != Qt::Popup;
+            timestamp = mouse->timestamp();
+            return false;
+        }
+        if (!pending || !watched->isWidgetType() || mouse->timestamp() != timestamp)
+            return false;
+        pending = false; // a widget that ignores the move passes a copy to its parent
+        if (!routesOwnMouse(static_cast<QWidget*>(watched)))
+            routeOtherMove(mouse);
+        return false;
+    }
+
+private:
+    bool pending = false;
+    quint64 timestamp = 0;
+};
 
 // The MDI children's frames: the caption and border sizes of this window system.
 class SubWindowStyle : public QProxyStyle {
@@ -163,12 +226,16 @@ WPARAM virtualKey(int qtKey) {
 void routeMouse(QMouseEvent* event, UINT message) {
     const QPoint global = event->globalPosition().toPoint();
     QWidget* client = nullptr;
-    const HWND target = clientWindowOf(widgetUnder(global), &client);
+    QWidget* under = widgetUnder(global);
+    const HWND target = clientWindowOf(under, &client);
     const WPARAM state = mouseKeyState(event->buttons(), event->modifiers());
     if (target == nullptr) {
-        // Over no client area (a caption, the menu bar, outside the program). A left release
-        // still reaches the program's loop, for no window, to end what its press began.
-        if (message == WM_LBUTTONUP)
+        // Over no client area: a caption, a frame, the menu bar, outside the program. A left
+        // release still reaches the program's loop, for no window, to end what its press
+        // began.
+        if (message == WM_MOUSEMOVE)
+            postNonClientMove(under, global, modifierState(event->modifiers()));
+        else if (message == WM_LBUTTONUP)
             postWithState(nullptr, message, state, 0, modifierState(event->modifiers()));
         return;
     }
@@ -178,6 +245,28 @@ void routeMouse(QMouseEvent* event, UINT message) {
                     MAKELPARAM(HTCLIENT, static_cast<WORD>(WM_MOUSEMOVE)));
     postWithState(target, message, state, packPoint(client->mapFromGlobal(global)),
                   modifierState(event->modifiers()));
+}
+
+void routeOtherMove(QMouseEvent* event) {
+    const QPoint global = event->globalPosition().toPoint();
+    QWidget* client = nullptr;
+    QWidget* under = widgetUnder(global);
+    const HWND target = clientWindowOf(under, &client);
+    if (target == nullptr || routesOwnMouse(client)) {
+        routeMouse(event, WM_MOUSEMOVE);
+        return;
+    }
+    // A dialog or a control: its procedure has no cursor to set (Qt shows the arrow).
+    postWithState(target, WM_MOUSEMOVE, mouseKeyState(event->buttons(), event->modifiers()),
+                  packPoint(client->mapFromGlobal(global)), modifierState(event->modifiers()));
+}
+
+void watchMouseMoves() {
+    static QPointer<MoveWatch> watch;
+    if (watch != nullptr || qApp == nullptr)
+        return;
+    watch = new MoveWatch(qApp); // goes with the application
+    qApp->installEventFilter(watch);
 }
 
 void routeKey(QWidget* widget, QKeyEvent* event) {

@@ -108,6 +108,13 @@ DWORD modifierState(Qt::KeyboardModifiers modifiers);
 WPARAM virtualKey(int qtKey);
 // Routes a mouse event, whatever widget Qt gave it to, to the window under the pointer.
 void routeMouse(QMouseEvent* event, UINT message);
+// Routes a move that reached a widget which does not post its own (a dialog, a control,
+// a caption, the menu bar): to the window under the pointer, as routeMouse does, but with
+// no cursor for a dialog or a control.
+void routeOtherMove(QMouseEvent* event);
+// Installs, once per application, the filter that hands routeOtherMove the moves Qt keeps
+// from the program (see window.h: every move over a window of the program is posted).
+void watchMouseMoves();
 // Posts a key event to the window that owns `widget`.
 void routeKey(QWidget* widget, QKeyEvent* event);
 // Posts with an explicit keyboard state.

@@ -4,6 +4,7 @@
 #include "platform/window_widgets.h"
 
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -153,7 +154,11 @@ HWND CreateMDIWindowA(const char* className, const char* windowName, DWORD style
     auto* sub = new SubWindow();
     auto* client = new ClientWidget();
     sub->setWidget(client);
-    sub->setWindowFlags(Qt::SubWindow | captionFlags(style));
+    Qt::WindowFlags flags = Qt::SubWindow | captionFlags(style);
+    // Without a sizing frame its window menu offers no "Size" either.
+    if (!(style & WS_THICKFRAME))
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    sub->setWindowFlags(flags);
     sub->setWindowTitle(text(windowName));
     if (windowClass->smallIcon != nullptr || windowClass->icon != nullptr)
         sub->setWindowIcon(iconImage(windowClass->smallIcon != nullptr ? windowClass->smallIcon
@@ -193,10 +198,15 @@ BOOL ShowWindow(HWND window, int command) {
         outer->hide();
         break;
     case SW_SHOWMAXIMIZED:
-        // Where no window manager maximises the window (a bare X server), it still
-        // covers the screen; where one does, the maximised state takes over.
-        if (outer->isWindow() && outer->screen() != nullptr)
+        if (outer->isWindow() && outer->screen() != nullptr) {
+            // Covering the screen below also becomes what Qt (and a window manager)
+            // would restore: the place and size to restore are kept here instead.
+            if (!outer->isMaximized() && !outer->isMinimized())
+                window->normalPlace = QRect(outer->frameGeometry().topLeft(), outer->size());
+            // Where no window manager maximises the window (a bare X server), it still
+            // covers the screen; where one does, the maximised state takes over.
             outer->setGeometry(outer->screen()->availableGeometry());
+        }
         outer->showMaximized();
         break;
     case SW_SHOWMINIMIZED:
@@ -204,9 +214,16 @@ BOOL ShowWindow(HWND window, int command) {
         outer->showMinimized();
         break;
     case SW_SHOWNORMAL:
-    case SW_RESTORE:
+    case SW_RESTORE: {
+        const bool wasMaximised = outer->isMaximized();
         outer->showNormal();
+        if (wasMaximised && outer->isWindow() && window->normalPlace.isValid()) {
+            // As the window was created: its frame's top-left corner, its own size.
+            outer->move(window->normalPlace.topLeft());
+            outer->resize(window->normalPlace.size());
+        }
         break;
+    }
     default:
         outer->show();
         break;
@@ -341,13 +358,36 @@ HWND activeMdiChild(HWND mdiClient) {
     return sub != nullptr ? windowOfWidget(sub) : nullptr;
 }
 
+namespace {
+
+// Ctrl+F4, and the keys with which this desktop closes a document window (Ctrl+W), which
+// the children's window menu shows beside its close entry.
+bool isCloseKey(const MSG& message) {
+    if (message.wParam == VK_F4)
+        return true;
+    const DWORD held = message.keyState & (MK_SHIFT | MK_CONTROL);
+    for (const QKeySequence& binding : QKeySequence::keyBindings(QKeySequence::Close)) {
+        if (binding.count() != 1)
+            continue;
+        const QKeyCombination key = binding[0];
+        if (key.keyboardModifiers() & (Qt::AltModifier | Qt::MetaModifier))
+            continue; // the message does not say whether these were held
+        if (virtualKey(key.key()) == message.wParam &&
+            modifierState(key.keyboardModifiers()) == held)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 BOOL TranslateMDISysAccel(HWND mdiClient, MSG* message) {
     if (message == nullptr || message->message != WM_KEYDOWN || !(message->keyState & MK_CONTROL))
         return FALSE;
     const HWND active = activeMdiChild(mdiClient);
     if (active == nullptr)
         return FALSE;
-    if (message->wParam == VK_F4) {
+    if (isCloseKey(*message)) {
         sendMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
         return TRUE;
     }

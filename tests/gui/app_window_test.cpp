@@ -1,5 +1,6 @@
-// The window framework over the real windows: sizes, the client rectangles in screen
-// coordinates after moves and resizes, and re-opening a view.
+// The window framework over the real windows: a view's sizes, its client rectangle in
+// screen coordinates after the user drags it, and re-opening a view. The frame's own
+// rectangles and its MDI client are the frame procedure's work (editor_shell_test).
 #include "support/window_harness.h"
 
 #include <QMdiSubWindow>
@@ -37,17 +38,6 @@ protected:
     harness::Desktop desktop;
 };
 
-TEST_F(AppWindowTest, FrameIsMaximisedWithItsMdiClientOverTheClientArea) {
-    const AppWindow& frame = desktop.frame;
-    EXPECT_TRUE(outerWidget(frame.hwnd)->isMaximized());
-    EXPECT_EQ(frame.hasMdiClient, 1);
-    EXPECT_EQ(asRect(frame.screenClientRect), clientOnScreen(frame.hwnd));
-    EXPECT_EQ(QSize(frame.width, frame.height), harness::client(frame.hwnd)->size());
-    EXPECT_EQ(outerWidget(frame.mdiClient)->geometry(),
-              QRect(QPoint(0, 0), harness::client(frame.hwnd)->size()));
-    EXPECT_TRUE(asRect(frame.windowRect).contains(asRect(frame.screenClientRect)));
-}
-
 TEST_F(AppWindowTest, ViewOf256By275HasAClientOf250By250) {
     const AppWindow& view = desktop.openView(0, "Dessus");
     EXPECT_EQ(view.isMdiChild, 1);
@@ -78,26 +68,6 @@ TEST_F(AppWindowTest, UserCannotResizeAView) {
     EXPECT_EQ(view.width, 250);
     EXPECT_EQ(view.height, 250);
     EXPECT_EQ(harness::client(view.hwnd)->size(), QSize(250, 250));
-}
-
-TEST_F(AppWindowTest, RectanglesFollowTheFrameWhenItMovesOrResizes) {
-    AppWindow& frame = desktop.frame;
-    AppWindow& view = desktop.openView(0, "Dessus");
-    harness::pump();
-    ShowWindow(frame.hwnd, SW_RESTORE);
-    harness::pump();
-    MoveWindow(frame.hwnd, 40, 50, 700, 500, TRUE);
-    harness::pump();
-    EXPECT_EQ(asRect(frame.screenClientRect), clientOnScreen(frame.hwnd));
-    EXPECT_EQ(asRect(view.screenClientRect), clientOnScreen(view.hwnd));
-    EXPECT_EQ(outerWidget(frame.mdiClient)->size(), harness::client(frame.hwnd)->size());
-
-    const QRect viewBefore = asRect(view.screenClientRect);
-    MoveWindow(frame.hwnd, 90, 70, 600, 450, TRUE);
-    harness::pump();
-    EXPECT_EQ(asRect(view.screenClientRect), viewBefore.translated(50, 20));
-    EXPECT_EQ(asRect(frame.screenClientRect), clientOnScreen(frame.hwnd));
-    EXPECT_EQ(outerWidget(frame.mdiClient)->size(), harness::client(frame.hwnd)->size());
 }
 
 TEST_F(AppWindowTest, ReopeningAViewMakesANewWindowThroughTheSameAppWindow) {

@@ -90,22 +90,33 @@ TEST_F(EditorCommandsTest, MeshFaceDeleteAndInvertChangeTheModelAndRedraw) {
     EXPECT_EQ(topView.needsRedraw, 1);
     EXPECT_EQ(perspectiveView.needsRedraw, 0);
 
+    // "Face", "Suprimer" and a "Face" that makes nothing each redraw all seven views.
+    const auto expectAllViewsMarked = [](const char* after) {
+        EXPECT_EQ(topView.needsRedraw, 1) << after;
+        EXPECT_EQ(perspectiveView.needsRedraw, 1) << after;
+    };
     clearVertexSelection();
     for (const int vertex : {0, 1, 15})
         toggleVertexSelection(vertex);
+    unmarkTopAndPerspective();
     choose(FaceCommand);
     ASSERT_EQ(FaceTable.count, 393);
     EXPECT_EQ(FaceTable[392].vertexCount, 3);
+    expectAllViewsMarked("Face");
 
     clearVertexSelection();
+    unmarkTopAndPerspective();
     choose(FaceCommand); // no face without three vertices, and still a redraw of all
     EXPECT_EQ(FaceTable.count, 393);
+    expectAllViewsMarked("Face without a face");
 
     selectFace(0);
     selectFace(392);
+    unmarkTopAndPerspective();
     choose(DeleteCommand);
     EXPECT_EQ(FaceTable.count, 391);
     EXPECT_EQ(FaceSelection.count, 0);
+    expectAllViewsMarked("Suprimer");
 
     unmarkTopAndPerspective();
     const std::vector<std::uint8_t> before = encodeScene();

@@ -1,6 +1,7 @@
 // The editor's frame and views: start-up state, opening and closing every view from "Vues"
 // and by its close box, the display options, the perspective keys and spin, the lights of a
 // re-opened perspective view, and the views following the frame when it moves.
+#include "editor/app_dialogs.h"
 #include "editor/frame_procedure.h"
 #include "editor/startup.h"
 #include "framework/app_window.h"
@@ -12,7 +13,13 @@
 #include "views/view_options.h"
 #include "views/view_window.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -71,6 +78,16 @@ bool sameMatrix(const rm::D3DRMMATRIX4D& a, const rm::D3DRMMATRIX4D& b) {
             if (std::abs(a.m[row][column] - b.m[row][column]) > 1e-5f)
                 return false;
     return true;
+}
+
+QRect asRect(const RECT& r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+// The client area where Qt has it on the screen.
+QRect clientOnScreen(HWND window) {
+    QWidget* client = clientWidget(window);
+    return QRect(client->mapToGlobal(QPoint(0, 0)), client->size());
 }
 
 class EditorShellTest : public ::testing::Test {
@@ -216,10 +233,54 @@ TEST_F(EditorShellTest, SpinTurnsTheMeshOneStepPerMessageOnlyWhileThePerspective
     EXPECT_NEAR(turnAboutY() - start, 5.0 * passes, 1e-2);
     EXPECT_EQ(perspectiveView.needsRedraw, 1); // the turned mesh shows after the next message
 
+    // Closed views keep their marks, so the marks show what "Stop" asked for: all views.
+    choose(PerspectiveCommand);
+    choose(TopViewCommand);
+    choose(TopViewCommand);
+    ASSERT_EQ(perspectiveView.needsRedraw + topView.needsRedraw, 0);
     choose(StopCommand);
     EXPECT_EQ(spinning, 0);
     EXPECT_TRUE(isIdentity(meshFrame.frame->transform()));
+    EXPECT_EQ(topView.needsRedraw, 1);
+    EXPECT_EQ(perspectiveView.needsRedraw, 1);
+}
+
+TEST_F(EditorShellTest, TheSpinAdvancesForAMouseMoveOverAnyWindowOfTheProgram) {
+    choose(TopViewCommand);
     choose(PerspectiveCommand);
+    choose(PositionCommand);
+    ASSERT_NE(positionDialog.window, nullptr);
+    choose(StartCommand);
+    auto* frame = static_cast<QMainWindow*>(outerWidget(frameWindow.hwnd));
+    QWidget* dialog = outerWidget(positionDialog.window);
+    const QMenuBar* bar = frame->menuBar();
+    const QRect caption = asRect(topAppWindow.windowRect);
+    struct Place {
+        const char* name;
+        QWindow* window;
+        QPoint global;
+    };
+    const Place places[] = {
+        {"the position dialog", dialog->windowHandle(), dialog->mapToGlobal(QPoint(4, 4))},
+        {"a control of the position dialog", dialog->windowHandle(),
+         dialog->findChild<QWidget*>(QStringLiteral("control1000"))->mapToGlobal(QPoint(2, 2))},
+        {"the menu bar", frame->windowHandle(),
+         bar->mapToGlobal(QPoint(bar->width() - 8, bar->height() / 2))},
+        {"a view's caption", frame->windowHandle(), caption.topLeft() + QPoint(100, 8)},
+        {"a view's client area", frame->windowHandle(), clientOnScreen(topAppWindow.hwnd).center()},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        for (const int step : {0, 1}) {
+            const double before = turnAboutY();
+            QTest::mouseMove(place.window,
+                             place.window->mapFromGlobal(place.global + QPoint(step, 0)));
+            const int passes = run();
+            EXPECT_GE(passes, 1);
+            EXPECT_NEAR(std::remainder(turnAboutY() - before, 360.0), 5.0 * passes, 1e-2);
+        }
+    }
+    choose(StopCommand);
 }
 
 TEST_F(EditorShellTest, AReopenedPerspectiveViewIsLitByItsOwnThreeLightsOnly) {
@@ -271,27 +332,114 @@ TEST_F(EditorShellTest, AClosedViewLeavesNoCameraOrLightInTheScene) {
     EXPECT_EQ(spotLight.light, nullptr);
 }
 
-TEST_F(EditorShellTest, MovingTheFrameKeepsTheOpenViewsScreenRectanglesCurrent) {
+TEST_F(EditorShellTest, RestoringTheMaximisedFrameGivesTheCentredWindowOfThePreparedSize) {
+    QWidget* frame = outerWidget(frameWindow.hwnd);
+    const QPoint centred(frameWindow.x, frameWindow.y);
+    const QSize prepared(frameWindow.outerWidth, frameWindow.outerHeight);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(frame->isMaximized());
+        ShowWindow(frameWindow.hwnd, SW_RESTORE);
+        run();
+        EXPECT_FALSE(frame->isMaximized());
+        EXPECT_EQ(frame->frameGeometry().topLeft(), centred); // the caption too is on the screen
+        EXPECT_EQ(frame->size(), prepared);
+        EXPECT_EQ(asRect(frameWindow.screenClientRect), clientOnScreen(frameWindow.hwnd));
+        ShowWindow(frameWindow.hwnd, SW_SHOWMAXIMIZED);
+        run();
+        EXPECT_TRUE(frame->isMaximized());
+        EXPECT_EQ(frame->frameGeometry(), frame->screen()->availableGeometry());
+    }
+}
+
+TEST_F(EditorShellTest, TheFrameKeepsItsMdiClientAndTheOpenViewsRectanglesCurrent) {
+    // Maximised at start-up: the MDI client covers the whole client area.
+    EXPECT_EQ(frameWindow.hasMdiClient, 1);
+    EXPECT_EQ(asRect(frameWindow.screenClientRect), clientOnScreen(frameWindow.hwnd));
+    EXPECT_EQ(QSize(frameWindow.width, frameWindow.height), clientWidget(frameWindow.hwnd)->size());
+    EXPECT_EQ(outerWidget(frameWindow.mdiClient)->geometry(),
+              QRect(QPoint(0, 0), clientWidget(frameWindow.hwnd)->size()));
+    EXPECT_TRUE(asRect(frameWindow.windowRect).contains(asRect(frameWindow.screenClientRect)));
+
+    AppWindow* const views[] = {&topAppWindow, &frontAppWindow, &perspectiveAppWindow};
     for (const int command : {TopViewCommand, FrontViewCommand, PerspectiveCommand})
         choose(command);
     ShowWindow(frameWindow.hwnd, SW_RESTORE);
     MoveWindow(frameWindow.hwnd, 40, 30, 900, 700, TRUE);
     run();
-    for (AppWindow* view : {&topAppWindow, &frontAppWindow, &perspectiveAppWindow}) {
-        const QPoint corner = clientWidget(view->hwnd)->mapToGlobal(QPoint(0, 0));
-        EXPECT_EQ(view->screenClientRect.left, corner.x());
-        EXPECT_EQ(view->screenClientRect.top, corner.y());
+    EXPECT_EQ(asRect(frameWindow.screenClientRect), clientOnScreen(frameWindow.hwnd));
+    EXPECT_EQ(outerWidget(frameWindow.mdiClient)->size(), clientWidget(frameWindow.hwnd)->size());
+    for (AppWindow* view : views)
+        EXPECT_EQ(asRect(view->screenClientRect), clientOnScreen(view->hwnd)) << view->title;
+
+    // A move that keeps the size: only the frame's WM_MOVE tells the views where they
+    // now are, and it marks the orthographic views before the next redraw pass.
+    std::vector<QRect> before;
+    for (AppWindow* view : views)
+        before.push_back(asRect(view->screenClientRect));
+    const QSize clientSize = clientWidget(frameWindow.hwnd)->size();
+    const QRect outer = asRect(frameWindow.windowRect);
+    MoveWindow(frameWindow.hwnd, outer.left() + 50, outer.top() + 20, outer.width(), outer.height(),
+               TRUE);
+    QCoreApplication::processEvents(); // Qt's move, without the main loop's redraw pass
+    ASSERT_EQ(clientWidget(frameWindow.hwnd)->size(), clientSize);
+    EXPECT_EQ(asRect(frameWindow.screenClientRect), clientOnScreen(frameWindow.hwnd));
+    for (std::size_t index = 0; index < before.size(); ++index) {
+        EXPECT_EQ(asRect(views[index]->screenClientRect), before[index].translated(50, 20))
+            << views[index]->title;
+        EXPECT_EQ(asRect(views[index]->screenClientRect), clientOnScreen(views[index]->hwnd));
     }
-    // The perspective view moved by itself presents at its new place next time.
+    EXPECT_EQ(topView.needsRedraw, 1);
+    EXPECT_EQ(frontView.needsRedraw, 1);
     run();
+
+    // The perspective view moved by itself presents at its new place next time.
     MoveWindow(perspectiveAppWindow.hwnd, 300, 120, 256, 275, TRUE);
     EXPECT_EQ(perspectiveView.needsRedraw, 1);
-    const QPoint moved = clientWidget(perspectiveAppWindow.hwnd)->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(perspectiveAppWindow.screenClientRect.left, moved.x());
-    EXPECT_EQ(perspectiveAppWindow.screenClientRect.top, moved.y());
-    RECT client;
-    GetClientRect(frameWindow.hwnd, &client);
-    EXPECT_EQ(outerWidget(frameWindow.mdiClient)->size(), QSize(client.right, client.bottom));
+    EXPECT_EQ(asRect(perspectiveAppWindow.screenClientRect),
+              clientOnScreen(perspectiveAppWindow.hwnd));
+}
+
+TEST_F(EditorShellTest, AViewsWindowMenuOffersOnlyWhatWorks) {
+    choose(TopViewCommand);
+    choose(FrontViewCommand);
+    auto* sub = qobject_cast<QMdiSubWindow*>(outerWidget(frontAppWindow.hwnd));
+    ASSERT_NE(sub, nullptr);
+    // A view can be neither resized, minimised nor maximised: none of these is offered.
+    QStringList offered;
+    QAction* close = nullptr;
+    for (QAction* action : sub->systemMenu()->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        offered << action->text();
+        if (action->text() == QMdiSubWindow::tr("&Close"))
+            close = action;
+    }
+    EXPECT_EQ(offered, QStringList({QMdiSubWindow::tr("&Move"), QMdiSubWindow::tr("Stay on &Top"),
+                                    QMdiSubWindow::tr("&Close")}))
+        << offered.join(QStringLiteral(", ")).toStdString();
+    ASSERT_NE(close, nullptr);
+    const QList<QKeySequence> shortcuts = close->shortcuts();
+    ASSERT_FALSE(shortcuts.isEmpty());
+
+    // Every key shown beside "Fermer", and Ctrl+W, closes the active view as Ctrl+F4 does.
+    QList<QKeyCombination> keys;
+    for (const QKeySequence& shortcut : shortcuts)
+        keys << shortcut[0];
+    keys << QKeyCombination(Qt::ControlModifier, Qt::Key_W);
+    QWindow* frame = outerWidget(frameWindow.hwnd)->windowHandle();
+    for (const QKeyCombination& pressed : keys) {
+        SCOPED_TRACE(QKeySequence(pressed).toString().toStdString());
+        if (frontView.isOpen == 0)
+            choose(FrontViewCommand);
+        ASSERT_EQ(activeMdiChild(frameWindow.mdiClient), frontAppWindow.hwnd);
+        QTest::keyClick(frame, pressed.key(), pressed.keyboardModifiers());
+        run();
+        EXPECT_EQ(frontView.isOpen, 0);
+        EXPECT_FALSE(checked(FrontViewCommand));
+        EXPECT_FALSE(IsWindow(frontAppWindow.hwnd));
+        EXPECT_EQ(topView.isOpen, 1);
+    }
 }
 
 TEST_F(EditorShellTest, MdiKeysAreFollowedByNoRedrawPassAndCtrlF4ClosesTheActiveView) {

@@ -3,7 +3,10 @@
 #include "support/window_harness.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -143,6 +146,47 @@ TEST_F(InputTest, ReleaseOutsideTheViewsReachesNone) {
     EXPECT_TRUE(received(WM_LBUTTONUP, top).empty());
     EXPECT_TRUE(received(WM_LBUTTONUP, right).empty());
     EXPECT_TRUE(received(WM_MOUSEMOVE, top).empty());
+}
+
+// Every move over a window is a message: over a caption or the menu bar a non-client one,
+// to the window whose caption or menu bar it is, with the screen position.
+TEST_F(InputTest, MovesOverCaptionsAndTheMenuBarPostNonClientMoves) {
+    struct Case {
+        const char* name;
+        HWND window;
+        QPoint global;
+        WPARAM area;
+    };
+    auto* frame = static_cast<QMainWindow*>(outerWidget(desktop.frame.hwnd));
+    const QMenuBar* bar = frame->menuBar();
+    const Case cases[] = {
+        {"caption", right, outerWidget(right)->mapToGlobal(QPoint(120, 8)), HTCAPTION},
+        {"frame", right, outerWidget(right)->mapToGlobal(QPoint(1, 150)), HTBORDER},
+        {"menu bar", desktop.frame.hwnd,
+         bar->mapToGlobal(QPoint(bar->width() - 8, bar->height() / 2)), HTMENU},
+    };
+    QWindow* window = frame->windowHandle();
+    for (const bool dragged : {false, true}) {
+        for (const Case& entry : cases) {
+            SCOPED_TRACE(std::string(entry.name) + (dragged ? ", dragged from a view" : ""));
+            pointAt(top, QPoint(100, 100));
+            if (dragged)
+                harness::mouse(QTest::MousePress, top, QPoint(100, 100));
+            QTest::mouseMove(window, window->mapFromGlobal(entry.global));
+            harness::pump();
+            const auto moves = received(WM_NCMOUSEMOVE);
+            ASSERT_EQ(moves.size(), 1u);
+            EXPECT_EQ(moves[0].window, entry.window);
+            EXPECT_TRUE(moves[0].posted);
+            EXPECT_EQ(moves[0].wParam, entry.area);
+            EXPECT_EQ(moves[0].lParam, packed(entry.global.x(), entry.global.y()));
+            EXPECT_TRUE(received(WM_MOUSEMOVE).empty());
+            if (dragged) {
+                harness::mouse(QTest::MouseRelease, top, QPoint(100, 100));
+                harness::pump();
+            }
+        }
+    }
 }
 
 TEST_F(InputTest, KeysReachTheActiveViewTabIncluded) {

@@ -41,17 +41,6 @@ std::vector<Recorded> received(UINT message, HWND window) {
 
 LRESULT recordingFrame(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     record(window, message, wParam, lParam);
-    if (desktop != nullptr && window == desktop->frame.hwnd) {
-        if (message == WM_MOVE)
-            desktop->frame.refreshGeometry();
-        if (message == WM_SIZE)
-            desktop->frame.refreshAndFitClient(LOWORD(static_cast<std::uintptr_t>(lParam)),
-                                               HIWORD(static_cast<std::uintptr_t>(lParam)));
-        if (message == WM_MOVE || message == WM_SIZE)
-            for (AppWindow& view : desktop->views())
-                if (IsWindow(view.hwnd))
-                    view.refreshGeometry();
-    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -90,6 +79,12 @@ Desktop::Desktop() {
     frame.prepare(400, 400, "Kavrel test", &application, &frameClass, nullptr, 1);
     frame.setStyleKind(1);
     frame.create(1);
+    pump();
+    // Maximised by now: the MDI client is stretched over the frame's client area once, as
+    // the program's frame procedure does on each WM_SIZE (these tests keep the size).
+    RECT area;
+    GetClientRect(frame.hwnd, &area);
+    frame.refreshAndFitClient(area.right, area.bottom);
     pump();
     log().clear();
 }

@@ -30,8 +30,9 @@ std::vector<Recorded>& log();
 // The recorded messages of one kind, for one window (null: any window).
 std::vector<Recorded> received(platform::UINT message, platform::HWND window = nullptr);
 
-// Frame procedure: records, keeps the frame's and the open views' rectangles current on
-// WM_MOVE and WM_SIZE (as the program's frame does), then the default handling.
+// Frame procedure: records, then the default handling. It does not follow the frame's
+// moves and resizes: the program's own frame procedure does that, and the tests of it run
+// the editor itself.
 platform::LRESULT recordingFrame(platform::HWND, platform::UINT, platform::WPARAM,
                                  platform::LPARAM);
 // View procedure: records, refreshes its AppWindow on WM_MOVE and WM_SIZE, then the
