@@ -15,9 +15,10 @@ for p in xvfb xauth x11-apps imagemagick xdotool; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    "${need[@]}" </dev/null
+  # sudo resets the environment, so the variable is set by env on the far side of it.
+  run=(env DEBIAN_FRONTEND=noninteractive)
+  [ "$(id -u)" -ne 0 ] && run=(sudo "${run[@]}")
+  "${run[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}" </dev/null
 fi
 
 export KEYS="$*" OUT="$out"

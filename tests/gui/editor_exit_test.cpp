@@ -1,10 +1,11 @@
 // The program's entry point as a whole: start-up, the main loop and its exit code, and the
-// desktop depth check on real X servers of 8, 16 and 24 bits (Xvfb, where it is installed).
+// desktop depth check on real X servers of 8, 16 and 24 bits (Xvfb).
 #include "editor/startup.h"
 #include "framework/app_window.h"
 #include "platform/startup.h"
 #include "support/dialogs_modal.h"
 #include "support/editor_session.h"
+#include "support/x_server.h"
 #include "views/draw_surface.h"
 #include "views/view_options.h"
 
@@ -108,8 +109,7 @@ private:
 TEST(EditorExitTest, DesktopDepthDecidesWhetherTheProgramStarts) {
     if (qEnvironmentVariableIsSet("KAVREL_DEPTH_CHILD"))
         GTEST_SKIP();
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
+    KAVREL_NEED_XVFB();
     for (const char* depth : {"8", "16", "24"}) {
         SCOPED_TRACE(depth);
         XServer server(depth);

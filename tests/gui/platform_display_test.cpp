@@ -1,7 +1,9 @@
 // The desktop's depth and the windows on a real X server: Xvfb at 16 and at 24 bits runs
-// this same test program again under Qt's X11 platform (skipped where Xvfb is missing).
+// this same test program again under Qt's X11 platform (see support/x_server.h where
+// Xvfb is missing).
 #include "platform/ddraw.h"
 #include "support/window_harness.h"
+#include "support/x_server.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -52,8 +54,7 @@ private:
 };
 
 TEST(Display, XServerDepthsAndPictures) {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
+    KAVREL_NEED_XVFB();
     for (int depth : {16, 24}) {
         XServer server(depth);
         ASSERT_FALSE(server.display.isEmpty());

@@ -16,7 +16,7 @@ using kvl_test::KvlRun;
 KvlRun kvlRun(const std::string& script) {
     return kvl_test::runKvl(std::string("rm_kvl_") +
                                 ::testing::UnitTest::GetInstance()->current_test_info()->name(),
-                            "run", script);
+                            {"run"}, script);
 }
 
 QImage picture(const KvlRun& run, const char* name) {

@@ -16,7 +16,7 @@ using kvl_test::KvlRun;
 
 // Runs `kvl run` on `script` in a folder of its own.
 KvlRun kvlRun(const std::string& name, const std::string& script) {
-    return kvl_test::runKvl("views_kvl_" + name, "run", script);
+    return kvl_test::runKvl("views_kvl_" + name, {"run"}, script);
 }
 
 TEST(ViewsKvl, CommandsPrintAndStopAsDocumented) {
@@ -34,12 +34,27 @@ TEST(ViewsKvl, CommandsPrintAndStopAsDocumented) {
          "mouseWorld 0.000000 0.000000 10.000000 mousePixel 125.000000 250.000000\n",
          ""},
         {"set takes only its values", "set depth 32\n", 2, "",
-         "kvl: line 1: usage: set depth 16|24 | showRulers 0|1 | showMouseAxes 0|1 | fence AX AY "
-         "| fence off\n"},
+         "kvl: line 1: word 3 \"32\" is not 16 or 24; usage: set depth 16|24 | showRulers 0|1 | "
+         "showMouseAxes 0|1 | fence AX AY | fence off\n"},
+        {"a flag is 0 or 1", "set showRulers yes\n", 2, "",
+         "kvl: line 1: word 3 \"yes\" is not 0 or 1; usage: set depth 16|24 | showRulers 0|1 | "
+         "showMouseAxes 0|1 | fence AX AY | fence off\n"},
+        {"set names an unknown option", "set frob 1\n", 2, "",
+         "kvl: line 1: unknown option frob (word 2); usage: set depth 16|24 | showRulers 0|1 | "
+         "showMouseAxes 0|1 | fence AX AY | fence off | quality 64|136\n"},
+        {"a fence anchor is a whole number", "set fence 3 4.5\n", 2, "",
+         "kvl: line 1: word 4 \"4.5\" is not a whole number; usage: set depth 16|24 | "
+         "showRulers 0|1 | showMouseAxes 0|1 | fence AX AY | fence off\n"},
         {"a position word has 16 bits", "mouse top 65536 0\n", 2, "",
-         "kvl: line 1: usage: mouse VIEW X Y\n"},
+         "kvl: line 1: word 3 \"65536\" is outside 0..65535; usage: mouse VIEW X Y\n"},
         {"views by name or number only", "pickVertex 7\n", 2, "",
-         "kvl: line 1: usage: pickVertex VIEW\n"},
+         "kvl: line 1: word 2 \"7\" is not a view name or number; usage: pickVertex VIEW\n"},
+        {"a fence corner is a whole number", "fenceSelect top 1 2 x 4\n", 2, "",
+         "kvl: line 1: word 5 \"x\" is not a whole number; usage: fenceSelect VIEW X1 Y1 X2 "
+         "Y2\n"},
+        {"render names a bad view", "render persp x.png\n", 2, "",
+         "kvl: line 1: word 2 \"persp\" is not a view name or number; usage: render VIEW "
+         "PATH\n"},
         {"a picture that cannot be written", "render top no/such/folder/a.png\n", 1, "",
          "kvl: cannot write no/such/folder/a.png\n"},
     };

@@ -18,9 +18,17 @@ std::string slurp(const std::filesystem::path& path) {
     return text.str();
 }
 
+// `text` quoted for the shell as one word.
+std::string shellWord(const std::string& text) {
+    std::string word = "'";
+    for (const char c : text)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
 } // namespace
 
-KvlRun runKvl(const std::string& folderName, const std::string& arguments,
+KvlRun runKvl(const std::string& folderName, const std::vector<std::string>& arguments,
               const std::string& input) {
     // kvl is built beside the tests: build/tools/kvl/kvl next to build/tests.
     static const std::filesystem::path program =
@@ -28,8 +36,11 @@ KvlRun runKvl(const std::string& folderName, const std::string& arguments,
     KvlRun run;
     run.folder = scene_test::freshFolder(folderName);
     std::ofstream(run.folder / "input") << input;
-    const std::string command = "cd '" + run.folder.string() + "' && '" + program.string() + "' " +
-                                arguments + " < input > out 2> err";
+    std::string command =
+        "cd " + shellWord(run.folder.string()) + " && " + shellWord(program.string());
+    for (const std::string& argument : arguments)
+        command += ' ' + shellWord(argument);
+    command += " < input > out 2> err";
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = slurp(run.folder / "out");

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kvl_test {
 
@@ -13,9 +14,10 @@ struct KvlRun {
     std::filesystem::path folder;
 };
 
-// Runs `kvl ARGUMENTS` in a fresh folder `folderName` under the test output folder, with
-// `input` on standard input (the file `input` of that folder).
-KvlRun runKvl(const std::string& folderName, const std::string& arguments,
+// Runs kvl with `arguments`, each passed as one word whatever it holds, in a fresh folder
+// `folderName` under the test output folder, with `input` on standard input (the file
+// `input` of that folder).
+KvlRun runKvl(const std::string& folderName, const std::vector<std::string>& arguments,
               const std::string& input = "");
 
 } // namespace kvl_test

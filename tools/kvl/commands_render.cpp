@@ -66,12 +66,14 @@ Outcome runRender(Words arguments) {
 }
 
 Outcome runSet(Words arguments) {
+    const Command& set = commandNamed("set");
     if (arguments.size() != 2 || arguments[0] != "quality")
-        return wrongArguments(commandNamed("set"));
+        return wrongArguments(set);
     const auto quality = parseInt(arguments[1]);
-    if (!quality ||
-        (*quality != int{rm::D3DRMRENDER_WIREFRAME} && *quality != int{rm::D3DRMRENDER_FLAT}))
-        return wrongArguments(commandNamed("set"));
+    if (!quality)
+        return notAnInt(set, arguments, 1);
+    if (*quality != int{rm::D3DRMRENDER_WIREFRAME} && *quality != int{rm::D3DRMRENDER_FLAT})
+        return badArgument(set, arguments, 1, "is not 64 or 136");
     perspectiveQuality = static_cast<rm::D3DRMRENDERQUALITY>(*quality);
     return ok();
 }
@@ -83,7 +85,7 @@ Outcome runRotateMesh(Words arguments) {
     for (std::size_t i = 0; i < angles.size(); ++i) {
         const auto angle = parseInt(arguments[i]);
         if (!angle)
-            return wrongArguments(commandNamed("rotateMesh"));
+            return notAnInt(commandNamed("rotateMesh"), arguments, i);
         angles[i] = *angle;
     }
     buildRetainedScene();

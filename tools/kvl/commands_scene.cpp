@@ -25,23 +25,23 @@ Outcome plain(std::string_view name, Words arguments) {
     return ok();
 }
 
-// Reads exactly three numbers, or gives the usage error of `name`.
-template <class Number, class Parse>
-Outcome threeNumbers(std::string_view name, Words arguments, Parse parse,
+// Reads exactly three numbers, or gives the usage error of `name` (naming a bad word).
+template <class Number, class Parse, class Refuse>
+Outcome threeNumbers(std::string_view name, Words arguments, Parse parse, Refuse refuse,
                      std::array<Number, 3>& values) {
     if (arguments.size() != 3)
         return wrongArguments(commandNamed(name));
     for (std::size_t i = 0; i < 3; ++i) {
         const auto value = parse(arguments[i]);
         if (!value)
-            return wrongArguments(commandNamed(name));
+            return refuse(commandNamed(name), arguments, i);
         values[i] = *value;
     }
     return ok();
 }
 
 Outcome threeDoubles(std::string_view name, Words arguments, std::array<double, 3>& values) {
-    return threeNumbers<double>(name, arguments, parseDouble, values);
+    return threeNumbers<double>(name, arguments, parseDouble, notADouble, values);
 }
 
 // Reads one table index below `count`, or gives the usage error.
@@ -51,7 +51,7 @@ Outcome oneIndex(std::string_view name, std::string_view what, Words arguments, 
         return wrongArguments(commandNamed(name));
     const auto value = parseInt(arguments[0]);
     if (!value)
-        return wrongArguments(commandNamed(name));
+        return notAnInt(commandNamed(name), arguments, 0);
     if (*value < 0 || *value >= count)
         return indexOutside(what, *value, count);
     index = *value;
@@ -81,7 +81,7 @@ Outcome withThreeDoubles(std::string_view name, Words arguments) {
 
 Outcome runSetSelectedFacesColour(Words arguments) {
     std::array<int, 3> v{};
-    Outcome outcome = threeNumbers<int>("setSelectedFacesColour", arguments, parseInt, v);
+    Outcome outcome = threeNumbers<int>("setSelectedFacesColour", arguments, parseInt, notAnInt, v);
     if (outcome.status == Status::ok)
         setSelectedFacesColour(v[0], v[1], v[2]);
     return outcome;

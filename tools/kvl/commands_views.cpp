@@ -51,92 +51,99 @@ std::optional<ViewId> parseView(std::string_view word) {
     return std::nullopt;
 }
 
-std::optional<int> parseFlag(std::string_view word) {
-    const auto value = parseInt(word);
-    if (value && (*value == 0 || *value == 1))
-        return value;
-    return std::nullopt;
-}
+constexpr std::string_view NotAView = "is not a view name or number";
 
 void printLine(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
 }
 
-// The renderer's command of the same name, for the words this area does not take.
-std::optional<Outcome> handOn(std::string_view name, Words arguments) {
-    for (const Command& command : renderCommands())
-        if (command.name == name)
-            return command.run(arguments);
-    return std::nullopt;
+// The renderer's command of the same name, which takes the words this area does not.
+const Command& renderers(std::string_view name) {
+    return findCommand(renderCommands(), name);
+}
+
+// Reads a whole number; on failure `outcome` gets the error naming the word.
+std::optional<int> readInt(const Command& command, Words arguments, std::size_t index,
+                           Outcome& outcome) {
+    const auto value = parseInt(arguments[index]);
+    if (!value)
+        outcome = notAnInt(command, arguments, index);
+    return value;
 }
 
 Outcome runSet(Words arguments) {
-    const Outcome wrong = wrongArguments(commandNamed("set"));
+    const Command& set = commandNamed("set");
     if (arguments.empty())
-        return wrong;
+        return wrongArguments(set);
     const std::string_view what = arguments[0];
-    if (what != "fence" && what != "depth" && what != "showRulers" && what != "showMouseAxes") {
-        if (auto outcome = handOn("set", arguments))
-            return *outcome;
-        return wrong;
-    }
-    if (what == "quality") {
-        // The perspective view's quality is the renderer's.
-        for (const Command& command : renderCommands())
-            if (command.name == "set")
-                return command.run(arguments);
-    }
+    // The perspective view's quality is the renderer's.
+    if (what == "quality")
+        return renderers("set").run(arguments);
+    if (what != "fence" && what != "depth" && what != "showRulers" && what != "showMouseAxes")
+        return usageError("unknown option " + std::string(what) + " (word 2); " +
+                          wrongArguments(set).message + " | " +
+                          std::string(renderers("set").usage));
     if (what == "fence") {
         if (arguments.size() == 2 && arguments[1] == "off") {
             fenceActive = false;
             return ok();
         }
         if (arguments.size() != 3)
-            return wrong;
-        const auto ax = parseInt(arguments[1]);
-        const auto ay = parseInt(arguments[2]);
-        if (!ax || !ay)
-            return wrong;
+            return wrongArguments(set);
+        Outcome outcome;
+        const auto ax = readInt(set, arguments, 1, outcome);
+        if (!ax)
+            return outcome;
+        const auto ay = readInt(set, arguments, 2, outcome);
+        if (!ay)
+            return outcome;
         fenceAnchorX = *ax;
         fenceAnchorY = *ay;
         fenceActive = true;
         return ok();
     }
     if (arguments.size() != 2)
-        return wrong;
+        return wrongArguments(set);
+    const auto value = parseInt(arguments[1]);
     if (what == "depth") {
-        const auto depth = parseInt(arguments[1]);
-        if (!depth || (*depth != 16 && *depth != 24))
-            return wrong;
-        setDepth(*depth);
+        if (!value || (*value != 16 && *value != 24))
+            return badArgument(set, arguments, 1, "is not 16 or 24");
+        setDepth(*value);
         return ok();
     }
-    const auto flag = parseFlag(arguments[1]);
-    if (!flag)
-        return wrong;
+    if (!value || (*value != 0 && *value != 1))
+        return badArgument(set, arguments, 1, "is not 0 or 1");
     if (what == "showRulers")
-        showRulers = *flag;
-    else if (what == "showMouseAxes")
-        showMouseAxes = *flag;
+        showRulers = *value;
     else
-        return wrong;
+        showMouseAxes = *value;
     return ok();
 }
 
 Outcome runMouse(Words arguments) {
-    const Outcome wrong = wrongArguments(commandNamed("mouse"));
     if (arguments.size() != 3)
-        return wrong;
+        return wrongArguments(commandNamed("mouse"));
+    const Command& mouse = commandNamed("mouse");
     const auto view = parseView(arguments[0]);
-    const auto x = parseInt(arguments[1]);
-    const auto y = parseInt(arguments[2]);
-    // A mouse message carries each coordinate in 16 bits.
-    if (!view || !x || !y || *x < 0 || *x > 0xFFFF || *y < 0 || *y > 0xFFFF)
-        return wrong;
+    if (!view)
+        return badArgument(mouse, arguments, 0, NotAView);
+    std::array<int, 2> position{};
+    for (std::size_t i = 0; i < position.size(); ++i) {
+        Outcome outcome;
+        const auto value = readInt(mouse, arguments, i + 1, outcome);
+        if (!value)
+            return outcome;
+        // A mouse message carries each coordinate in 16 bits.
+        if (*value < 0 || *value > 0xFFFF)
+            return badArgument(mouse, arguments, i + 1, "is outside 0..65535");
+        position[i] = *value;
+    }
+    const int x = position[0];
+    const int y = position[1];
     lastView = *view;
-    mouseToWorld(*view, platform::MAKELPARAM(static_cast<platform::WORD>(*x),
-                                             static_cast<platform::WORD>(*y)));
+    mouseToWorld(*view, platform::MAKELPARAM(static_cast<platform::WORD>(x),
+                                             static_cast<platform::WORD>(y)));
     printLine("mouseWorld " + formatFixed(mouseWorld.x, 6) + " " + formatFixed(mouseWorld.y, 6) +
               " " + formatFixed(mouseWorld.z, 6) + " mousePixel " + formatFixed(mousePixel.x, 6) +
               " " + formatFixed(mousePixel.y, 6));
@@ -149,7 +156,7 @@ Outcome runPick(std::string_view name, Words arguments) {
         return wrongArguments(commandNamed(name));
     const auto view = parseView(arguments[0]);
     if (!view)
-        return wrongArguments(commandNamed(name));
+        return badArgument(commandNamed(name), arguments, 0, NotAView);
     printLine(std::string(name) + " " + std::to_string(pick(*view)));
     return ok();
 }
@@ -162,31 +169,34 @@ Outcome runPickFace(Words arguments) {
 }
 
 Outcome runFenceSelect(Words arguments) {
-    const Outcome wrong = wrongArguments(commandNamed("fenceSelect"));
+    const Command& command = commandNamed("fenceSelect");
     if (arguments.size() != 5)
-        return wrong;
+        return wrongArguments(command);
     const auto view = parseView(arguments[0]);
+    if (!view)
+        return badArgument(command, arguments, 0, NotAView);
     std::array<int, 4> corner{};
     for (std::size_t i = 0; i < corner.size(); ++i) {
-        const auto value = parseInt(arguments[i + 1]);
+        Outcome outcome;
+        const auto value = readInt(command, arguments, i + 1, outcome);
         if (!value)
-            return wrong;
+            return outcome;
         corner[i] = *value;
     }
-    if (!view)
-        return wrong;
     fenceSelect(corner[0], corner[1], corner[2], corner[3], *view);
     return ok();
 }
 
 Outcome runRender(Words arguments) {
+    const Command& render = commandNamed("render");
+    if (arguments.size() != 2)
+        return wrongArguments(render);
     // Views other than the six orthographic ones are the renderer's.
-    if (arguments.empty() || !parseView(arguments[0]))
-        if (auto outcome = handOn("render", arguments))
-            return *outcome;
-    const auto view = arguments.size() == 2 ? parseView(arguments[0]) : std::nullopt;
+    if (arguments[0] == "perspective")
+        return renderers("render").run(arguments);
+    const auto view = parseView(arguments[0]);
     if (!view)
-        return wrongArguments(commandNamed("render"));
+        return badArgument(render, arguments, 0, NotAView);
     ViewWindow& window = viewWindow(*view);
     window.surface.createWithoutWindow(StandardViewPixelSize, StandardViewPixelSize,
                                        desktopBitsPerPixel);
@@ -217,6 +227,17 @@ const Command& commandNamed(std::string_view name) {
 
 std::span<const Command> viewCommands() {
     return commands;
+}
+
+std::string viewNamesHelp() {
+    std::string text = "VIEW is";
+    for (ViewId view = FirstView; view <= LastView; ++view) {
+        text += view == LastView ? " or " : view == FirstView ? " " : ", ";
+        text += ViewNames[static_cast<std::size_t>(view)];
+    }
+    text += ",\nor its number " + std::to_string(FirstView) + " to " + std::to_string(LastView) +
+            " in that order; render also takes perspective.";
+    return text;
 }
 
 } // namespace kvl

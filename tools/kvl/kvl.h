@@ -41,6 +41,9 @@ std::span<const Command> renderCommands();
 // The command of `table` called `name`; assumes it is there (the commands name themselves).
 const Command& findCommand(std::span<const Command> table, std::string_view name);
 
+// The paragraph of --help that names the views a VIEW argument takes.
+std::string viewNamesHelp();
+
 // Writes the scene in the format of the `print` command to standard output.
 void printScene();
 // Reads FILE as the editor reads a chosen file; on a refusal writes the program's error
@@ -58,6 +61,15 @@ inline Outcome usageError(std::string reason) {
 }
 // The usage error for a command called with the wrong arguments: "usage: NAME ARGS".
 Outcome wrongArguments(const Command& command);
+// The usage error for one bad argument of `command`: `word K "WORD" REASON; usage: NAME
+// ARGS`, where `index` counts the arguments from 0 and K the words of the line, the
+// command's name being word 1. Assumes index < arguments.size().
+Outcome badArgument(const Command& command, Words arguments, std::size_t index,
+                    std::string_view reason);
+// badArgument for an argument that parseInt (or parseDouble) refused, with the reason: no
+// number at all, a number out of range, or an infinity or NaN.
+Outcome notAnInt(const Command& command, Words arguments, std::size_t index);
+Outcome notADouble(const Command& command, Words arguments, std::size_t index);
 // The usage error "WHAT I outside 0..COUNT-1" (or "... table is empty").
 Outcome indexOutside(std::string_view what, long long index, int count);
 
@@ -70,8 +82,25 @@ std::optional<double> parseDouble(std::string_view word);
 std::string formatGeneral(double value, int precision);
 std::string formatFixed(double value, int precision);
 
-// Splits a line into blank-separated words (the views point into `line`).
-std::vector<std::string_view> splitWords(std::string_view line);
+// The words of one script line, or what is wrong with the line.
+struct SplitLine {
+    std::vector<std::string> words;
+    std::string error; // empty when the line was split
+};
+// Splits a line into blank-separated words. A word that begins with a double quote runs
+// to the next double quote that no backslash escapes, may hold blanks, and must end
+// there; inside it \" stands for a quote and \\ for a backslash, and any other backslash
+// for itself. Anywhere else a quote or a backslash is an ordinary character, so words
+// written before quoting existed keep their meaning. An unclosed quote, or text right
+// after the closing one, gives the error.
+SplitLine splitWords(std::string_view line);
+
+// The command called `name` in any area, or nullptr.
+const Command* lookUpCommand(std::string_view name);
+// Runs one script line through the command tables: an empty line or one whose first word
+// begins with "#" does nothing; a line that cannot be split or names no command is a
+// usage error that names what is wrong.
+Outcome runLine(std::string_view line);
 
 // The worst of two statuses, for the exit status of a run.
 constexpr Status worse(Status a, Status b) {

@@ -20,7 +20,7 @@ constexpr const char* HelpText = R"(Usage:
   kvl info FILE       read FILE as the editor reads a chosen file, then print the scene
   kvl run [SCRIPT]    run the commands of SCRIPT, or of standard input when SCRIPT is
                       absent or "-"
-  kvl --help          show this text
+  kvl -h, --help      show this text
   kvl --version       show the version
 
 Exit status: 0 when all went well; 1 when a command failed (a refused load, a failed
@@ -35,14 +35,6 @@ point, whatever the locale.
 Commands:
 )";
 
-const Command* findCommand(std::string_view name) {
-    for (const auto& area : {kvl::sceneCommands(), kvl::viewCommands(), kvl::renderCommands()})
-        for (const Command& command : area)
-            if (command.name == name)
-                return &command;
-    return nullptr;
-}
-
 void printHelp() {
     std::fputs(HelpText, stdout);
     for (const auto& area : {kvl::sceneCommands(), kvl::viewCommands(), kvl::renderCommands()})
@@ -55,6 +47,7 @@ void printHelp() {
             }
             std::puts(line.c_str());
         }
+    std::printf("\n%s\n", kvl::viewNamesHelp().c_str());
 }
 
 // Runs the script read from `in`; `name` names it in the error when it cannot be read
@@ -63,15 +56,7 @@ Status runScript(std::istream& in, const char* name) {
     Status status = Status::ok;
     std::string line;
     for (long lineNumber = 1; std::getline(in, line); ++lineNumber) {
-        const auto words = kvl::splitWords(line);
-        if (words.empty() || words.front().starts_with('#'))
-            continue;
-        const Command* command = findCommand(words.front());
-        kvl::Outcome outcome;
-        if (command == nullptr)
-            outcome = kvl::usageError("unknown command " + std::string(words.front()));
-        else
-            outcome = command->run(kvl::Words(words).subspan(1));
+        const kvl::Outcome outcome = kvl::runLine(line);
         std::fflush(stdout);
         if (outcome.status == Status::usage) {
             std::fprintf(stderr, "kvl: line %ld: %s\n", lineNumber, outcome.message.c_str());
@@ -88,7 +73,10 @@ Status runScript(std::istream& in, const char* name) {
     return status;
 }
 
-int usage() {
+// The usage line, after `reason` (what was wrong) when there is one.
+int usage(const std::string& reason = "") {
+    if (!reason.empty())
+        std::fprintf(stderr, "kvl: %s\n", reason.c_str());
     std::fputs("kvl: usage: kvl info FILE | kvl run [SCRIPT] | kvl --help | kvl --version\n",
                stderr);
     return static_cast<int>(Status::usage);
@@ -99,23 +87,29 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc < 2)
         return usage();
-    const std::string_view action = argv[1];
-    if (action == "--help" && argc == 2) {
-        printHelp();
+    const std::string action = argv[1];
+    if (action == "--help" || action == "-h" || action == "--version") {
+        if (argc != 2)
+            return usage(action + " takes no arguments");
+        if (action == "--version")
+            std::printf("kvl %s %s\n", kavrel::ProgramName, kavrel::ProgramVersion);
+        else
+            printHelp();
         return 0;
     }
-    if (action == "--version" && argc == 2) {
-        std::printf("kvl %s %s\n", kavrel::ProgramName, kavrel::ProgramVersion);
-        return 0;
-    }
-    buildRetainedScene();
-    if (action == "info" && argc == 3) {
+    if (action == "info") {
+        if (argc != 3)
+            return usage("info takes one FILE");
+        buildRetainedScene();
         const Status status = kvl::loadFile(argv[2]);
         if (status == Status::ok)
             kvl::printScene();
         return static_cast<int>(status);
     }
-    if (action == "run" && argc <= 3) {
+    if (action == "run") {
+        if (argc > 3)
+            return usage("run takes at most one SCRIPT");
+        buildRetainedScene();
         if (argc == 2 || std::strcmp(argv[2], "-") == 0)
             return static_cast<int>(runScript(std::cin, "standard input"));
         std::ifstream script(argv[2]);
@@ -125,5 +119,5 @@ int main(int argc, char** argv) {
         }
         return static_cast<int>(runScript(script, argv[2]));
     }
-    return usage();
+    return usage((action.starts_with('-') ? "unknown option " : "unknown command ") + action);
 }
