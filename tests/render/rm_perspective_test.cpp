@@ -59,6 +59,10 @@ TEST_P(PerspectivePicture, TheViewsOwnCameraAndLightsGiveTheStoredPicture) {
     EXPECT_EQ(perspectiveView.renderScene(), 1);
     const QImage picture = testing_support::surfacePicture(perspectiveView.surface);
     perspectiveView.close();
+    // Without its window the view leaves the spot light to its set-up's caller.
+    spotLight.releaseLight();
+    sceneRoot.root.frame->DeleteChild(spotLight.carrier.frame);
+    spotLight.carrier.releaseFrame();
     newScene();
     EXPECT_TRUE(testing_support::matchesGolden(picture,
                                                "rm_perspective_" + std::to_string(depth) + ".png"));
