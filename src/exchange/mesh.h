@@ -85,7 +85,11 @@ public:
     // The next line without its end ('\n', "\r\n" or '\r'), or false at the end.
     bool next(std::string_view& line);
     long lineNumber() const { return number; }
-    std::string_view rest() const { return text.substr(position); }
+    // What follows the last line given; past the end of a text without a final line end,
+    // nothing.
+    std::string_view rest() const {
+        return position < text.size() ? text.substr(position) : std::string_view();
+    }
 
 private:
     std::string_view text;
