@@ -308,8 +308,10 @@ bool exportMeshFile(const std::string& path, Format format, bool rawAxes, Exchan
         break;
     case Format::gltf:
     case Format::glb:
-        bytes = writeGltf(mesh, format == Format::glb);
-        break;
+        // Not written yet: refused rather than an empty file.
+        failure.kind = ExchangeError::Kind::unsupported;
+        failure.detail = "glTF";
+        return false;
     case Format::kvl:
         break;
     }
@@ -345,6 +347,8 @@ std::string exchangeErrorReason(const ExchangeError& error) {
     case Kind::unsupported:
         if (error.detail == "kvl")
             return "Ce format s'ouvre avec « Charger... ».";
+        if (error.detail == "glTF")
+            return "Le format glTF n'est pas encore pris en charge.";
         return "Le fichier contient ce qui ne s'importe pas : " + error.detail + ".";
     }
     return "";
