@@ -102,6 +102,13 @@ bool runCommand(WPARAM command) {
             requestRedraw(0);
         }
         break;
+    case ImportCommand:
+        if (importMesh() == 1)
+            requestRedraw(0);
+        break;
+    case ExportCommand:
+        exportMesh();
+        break;
     case QuitCommand:
         frameWindow.postClose();
         return false;

@@ -33,6 +33,8 @@ enum MainMenuCommand : int {
     NewCommand = 40045,         // "Nouveau"
     SaveCommand = 40046,        // "Sauvegarder..."
     LoadCommand = 40047,        // "Charger..."
+    ImportCommand = 40050,      // "Importer..."
+    ExportCommand = 40051,      // "Exporter..."
 };
 
 // The window procedure of "ClassFenetrePrincipale". Unhandled messages, and handled ones

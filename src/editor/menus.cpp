@@ -26,6 +26,8 @@ constexpr std::array mainMenu{
     item("Nouveau", 40045),
     item("Sauvegarder...", 40046),
     item("Charger...", 40047),
+    item("Importer...", 40050),
+    item("Exporter...", 40051),
     separator,
     item("Quitter", 40001),
     end,

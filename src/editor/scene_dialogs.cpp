@@ -1,7 +1,9 @@
 #include "editor/scene_dialogs.h"
 
+#include "exchange/exchange.h"
 #include "platform/common_dialogs.h"
 #include "platform/message_box.h"
+#include "scene/model.h"
 #include "scene/scene_file.h"
 
 #include <cassert>
@@ -98,5 +100,111 @@ int loadScene() {
         showFileError(LoadErrorText, error);
         return 0;
     }
+    return 1;
+}
+
+namespace {
+
+struct ExchangeFilter {
+    exchange::Format format;
+    const char* extension;
+};
+
+constexpr char ImportFilters[] = "Wavefront OBJ\0*.obj\0Stanford PLY\0*.ply\0OFF\0*.off\0"
+                                 "STL\0*.stl\0Tous les fichiers\0*.*\0";
+constexpr char ExportFilters[] =
+    "Wavefront OBJ\0*.obj\0Stanford PLY binaire\0*.ply\0Stanford PLY texte\0*.ply\0"
+    "OFF\0*.off\0STL binaire\0*.stl\0STL texte\0*.stl\0Tous les fichiers\0*.*\0";
+// The export filters in their order, "Tous les fichiers" last.
+constexpr ExchangeFilter ExportFormats[] = {
+    {exchange::Format::obj, ".obj"},      {exchange::Format::ply, ".ply"},
+    {exchange::Format::plyAscii, ".ply"}, {exchange::Format::off, ".off"},
+    {exchange::Format::stl, ".stl"},      {exchange::Format::stlAscii, ".stl"},
+};
+constexpr DWORD ExportFormatCount = sizeof ExportFormats / sizeof ExportFormats[0];
+
+OPENFILENAMEA importFileRecord;
+OPENFILENAMEA exportFileRecord;
+
+void showExchangeError(const char* text, const exchange::ExchangeError& error) {
+    const std::string message = std::string(text) + "\n" + exchange::exchangeErrorReason(error);
+    MessageBoxA(nullptr, message.c_str(), FileErrorCaption, MB_OK);
+}
+
+} // namespace
+
+int importMesh() {
+    char name[FileNameLength] = {};
+    importFileRecord = OPENFILENAMEA{};
+    importFileRecord.lpstrFilter = ImportFilters;
+    importFileRecord.nFilterIndex = 1;
+    importFileRecord.lpstrFile = name;
+    importFileRecord.nMaxFile = FileNameLength;
+    importFileRecord.lpstrTitle = "Importation d'un maillage...";
+    importFileRecord.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetOpenFileNameA(&importFileRecord))
+        return 0;
+    const auto format = exchange::formatOfPath(name);
+    exchange::ExchangeError error;
+    if (!format || *format == exchange::Format::kvl) {
+        error.kind = exchange::ExchangeError::Kind::unsupported;
+        error.detail = format ? "kvl" : "un format que son extension ne nomme pas";
+        showExchangeError(exchange::ImportErrorText, error);
+        return 0;
+    }
+    exchange::ImportReport report;
+    if (!exchange::importMeshFile(name, *format, false, &report, &error)) {
+        showExchangeError(exchange::ImportErrorText, error);
+        return 0;
+    }
+    const std::string adapted = exchange::importReportText(report);
+    if (!adapted.empty())
+        MessageBoxA(nullptr, adapted.c_str(), "Importation d'un maillage...", MB_OK);
+    return 1;
+}
+
+int exportMesh() {
+    char name[FileNameLength] = {};
+    exportFileRecord = OPENFILENAMEA{};
+    exportFileRecord.lpstrFilter = ExportFilters;
+    exportFileRecord.nFilterIndex = 1;
+    exportFileRecord.lpstrFile = name;
+    // Room is kept for the extension that may be appended.
+    exportFileRecord.nMaxFile = FileNameLength - 8;
+    exportFileRecord.lpstrTitle = "Exportation d'un maillage...";
+    exportFileRecord.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameA(&exportFileRecord))
+        return 0;
+    const DWORD filter = exportFileRecord.nFilterIndex;
+    const bool filterNamesFormat = filter >= 1 && filter <= ExportFormatCount;
+    auto format = exchange::formatOfPath(name);
+    if (format && filterNamesFormat &&
+        ExportFormats[filter - 1].format == exchange::Format::plyAscii &&
+        *format == exchange::Format::ply)
+        format = exchange::Format::plyAscii;
+    if (format && filterNamesFormat &&
+        ExportFormats[filter - 1].format == exchange::Format::stlAscii &&
+        *format == exchange::Format::stl)
+        format = exchange::Format::stlAscii;
+    if (!format && filterNamesFormat) {
+        format = ExportFormats[filter - 1].format;
+        std::strcat(name, ExportFormats[filter - 1].extension);
+    }
+    exchange::ExchangeError error;
+    if (!format) {
+        error.kind = exchange::ExchangeError::Kind::unsupported;
+        error.detail = "un format que son extension ne nomme pas";
+        showExchangeError(exchange::ExportErrorText, error);
+        return 0;
+    }
+    if (!exchange::exportMeshFile(name, *format, false, &error)) {
+        showExchangeError(exchange::ExportErrorText, error);
+        return 0;
+    }
+    if (exchange::holdsTrianglesOnly(*format) && FaceTable.count > 0)
+        MessageBoxA(nullptr,
+                    "Ce format ne contient que des triangles : chaque face a été découpée en "
+                    "éventail de triangles.",
+                    "Exportation d'un maillage...", MB_OK);
     return 1;
 }

@@ -29,3 +29,17 @@ int saveScene();
 // refused file leaves the scene exactly as it was. Returns 1 when the scene was replaced,
 // 0 otherwise.
 int loadScene();
+
+// Asks for a mesh file of another tool (one filter per format and "Tous les fichiers"; the
+// format follows the extension) and adds its mesh after the scene's, the selections as they
+// were (exchange::importMeshFile). What was adapted (faces split or skipped, a missing MTL
+// file) is told in a message box; a refused file shows "Erreur lors de l'importation du
+// Fichier!" with the reason, the scene unchanged. Returns 1 when the mesh was added, 0 when
+// the user cancelled or the file was refused.
+int importMesh();
+
+// Asks for a name (one filter per format and "Tous les fichiers") and writes the whole scene
+// in the format the typed extension gives, or else the chosen filter's (its extension is then
+// appended). A fan into triangles is told in a message box; a failure shows "Erreur lors de
+// l'exportation du Fichier!" with the reason. Returns 1 when written, 0 otherwise.
+int exportMesh();

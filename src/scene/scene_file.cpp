@@ -214,14 +214,6 @@ public:
     }
 };
 
-// The low 8 bits of a colour truncated toward zero; colours are whole numbers, but a
-// value beyond int must not reach the conversion.
-int colourByte(double value) {
-    if (!(value > -2147483648.0 && value < 2147483648.0))
-        return 0;
-    return static_cast<int>(value) & 0xFF;
-}
-
 // Writes every field; the sinks remember a failure, the caller checks it once at the end.
 template <class Sink>
 void writeScene(Sink& out) {
@@ -243,9 +235,9 @@ void writeScene(Sink& out) {
         out.writeInt32(face.vertexCount);
         for (int c = 0; c < face.vertexCount; ++c)
             out.writeInt32(face.vertices[static_cast<std::size_t>(c)]->meshIndex);
-        out.writeByte(colourByte(face.red));
-        out.writeByte(colourByte(face.green));
-        out.writeByte(colourByte(face.blue));
+        out.writeByte(sceneColourByte(face.red));
+        out.writeByte(sceneColourByte(face.green));
+        out.writeByte(sceneColourByte(face.blue));
     }
 }
 
@@ -273,6 +265,13 @@ void applySceneFile(const SceneFileContents& contents) {
         slot->setColour(record.red, record.green, record.blue);
         ++FaceTable.count;
     }
+}
+
+int sceneColourByte(double value) {
+    // Colours are whole numbers, but a value beyond int must not reach the conversion.
+    if (!(value > -2147483648.0 && value < 2147483648.0))
+        return 0;
+    return static_cast<int>(value) & 0xFF;
 }
 
 std::vector<std::uint8_t> encodeScene() {
@@ -375,7 +374,11 @@ bool createTemporary(SceneFile& file, const std::string& target, std::string& te
 
 } // namespace
 
-int writeSceneFile(const char* name, SceneFileError* error) {
+namespace {
+
+// Every step of a safe save but what goes into the file, which `write` puts there.
+template <class Write>
+int replaceFile(const char* name, SceneFileError* error, Write write) {
     if (error != nullptr) {
         *error = SceneFileError{};
         error->saving = true;
@@ -405,7 +408,7 @@ int writeSceneFile(const char* name, SceneFileError* error) {
     // Before the first byte, so that a private scene is never readable by others.
     bool done = platform::SetFilePermissionsLike(file.handle, target.c_str()) != 0;
     if (done) {
-        writeScene(file);
+        write(file);
         done = file.flush() == 1 && file.close() == 1 &&
                platform::MoveFileExA(temporary.c_str(), target.c_str(),
                                      platform::MOVEFILE_REPLACE_EXISTING |
@@ -418,6 +421,18 @@ int writeSceneFile(const char* name, SceneFileError* error) {
         return 0;
     }
     return 1;
+}
+
+} // namespace
+
+int writeSceneFile(const char* name, SceneFileError* error) {
+    return replaceFile(name, error, [](SceneFile& file) { writeScene(file); });
+}
+
+int writeFileReplacing(const char* name, std::span<const std::uint8_t> bytes,
+                       SceneFileError* error) {
+    return replaceFile(name, error,
+                       [bytes](SceneFile& file) { file.writeBytes(bytes.data(), bytes.size()); });
 }
 
 int readSceneFile(const char* name, SceneFileError* error) {

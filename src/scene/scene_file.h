@@ -82,6 +82,10 @@ std::optional<SceneFileContents> parseSceneFile(std::span<const std::uint8_t> by
 // and each face through attach, addVertex, computeNormal and setColour.
 void applySceneFile(const SceneFileContents& contents);
 
+// The byte a face colour is stored as: truncated toward zero, its low 8 bits (0 for a
+// value beyond int).
+int sceneColourByte(double value);
+
 // The file image of the current scene.
 std::vector<std::uint8_t> encodeScene();
 
@@ -98,6 +102,11 @@ std::vector<std::uint8_t> encodeScene();
 // Returns 1, or 0 (the caller shows SaveErrorText and the reason) when any step failed,
 // with the reason in `*error` when it is given; an existing file is then left as it was.
 int writeSceneFile(const char* name, SceneFileError* error = nullptr);
+
+// Writes `bytes` under `name` with every guarantee of writeSceneFile: the same temporary
+// file, permissions, links and leftovers, and the same results.
+int writeFileReplacing(const char* name, std::span<const std::uint8_t> bytes,
+                       SceneFileError* error = nullptr);
 
 // Reads `name` whole (for reading only) and, when it passes parseSceneFile, replaces the
 // scene with it. A face record claiming more corners than the file has bytes left is

@@ -197,7 +197,8 @@ TEST(Kvl, HelpListsEveryCommandAndBadUsageIsStatus2) {
     EXPECT_EQ(h.out, help.out);
     EXPECT_EQ(kvl({"--version"}).status, 0);
     const std::string usage =
-        "kvl: usage: kvl info FILE | kvl run [SCRIPT] | kvl --help | kvl --version\n";
+        "kvl: usage: kvl info FILE | kvl run [SCRIPT] | kvl convert IN OUT [OPTIONS] | kvl "
+        "--help | kvl --version\n";
     struct Case {
         std::vector<std::string> arguments;
         std::string err;

@@ -160,7 +160,7 @@ const Command& findCommand(std::span<const Command> table, std::string_view name
 }
 
 const Command* lookUpCommand(std::string_view name) {
-    for (const auto& area : {sceneCommands(), viewCommands(), renderCommands()})
+    for (const auto& area : {sceneCommands(), viewCommands(), renderCommands(), exchangeCommands()})
         for (const Command& command : area)
             if (command.name == name)
                 return &command;

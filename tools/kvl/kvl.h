@@ -3,6 +3,8 @@
 // touches another area's file.
 #pragma once
 
+#include "exchange/exchange.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -37,12 +39,20 @@ struct Command {
 std::span<const Command> sceneCommands();
 std::span<const Command> viewCommands();
 std::span<const Command> renderCommands();
+std::span<const Command> exchangeCommands();
 
 // The command of `table` called `name`; assumes it is there (the commands name themselves).
 const Command& findCommand(std::span<const Command> table, std::string_view name);
 
 // The paragraph of --help that names the views a VIEW argument takes.
 std::string viewNamesHelp();
+
+// Imports `path` into the scene, or exports the scene to it, as the `import` and `export`
+// commands and `kvl convert` do: one line on standard output says what was done (the
+// adaptations of an import on the next line, the fan into triangles of an export to a
+// format of triangles); a refusal is `failed` with the program's text and the reason.
+Outcome importFile(const std::string& path, exchange::Format format, bool rawAxes);
+Outcome exportFile(const std::string& path, exchange::Format format, bool rawAxes);
 
 // Writes the scene in the format of the `print` command to standard output.
 void printScene();

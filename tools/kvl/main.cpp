@@ -2,6 +2,7 @@
 #include "kvl.h"
 
 #include "framework/version.h"
+#include "scene/editing.h"
 #include "scene/holders.h"
 
 #include <array>
@@ -9,7 +10,9 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,13 @@ constexpr const char* HelpText = R"(Usage:
   kvl info FILE       read FILE as the editor reads a chosen file, then print the scene
   kvl run [SCRIPT]    run the commands of SCRIPT, or of standard input when SCRIPT is
                       absent or "-"
+  kvl convert IN OUT [--format NAME] [--from NAME] [--to NAME] [--raw-axes]
+                      read IN and write its mesh to OUT; the formats follow the
+                      extensions (in any letter case), --format names the format of
+                      whichever has no known extension, --from and --to name one side;
+                      NAME is one of kvl obj ply ply-ascii off stl stl-ascii gltf glb
+                      (PLY and STL are written binary unless -ascii is named);
+                      --raw-axes keeps coordinates and corner orders as they are
   kvl -h, --help      show this text
   kvl --version       show the version
 
@@ -37,7 +47,8 @@ Commands:
 
 void printHelp() {
     std::fputs(HelpText, stdout);
-    for (const auto& area : {kvl::sceneCommands(), kvl::viewCommands(), kvl::renderCommands()})
+    for (const auto& area : {kvl::sceneCommands(), kvl::viewCommands(), kvl::renderCommands(),
+                             kvl::exchangeCommands()})
         for (const Command& command : area) {
             std::string line = "  ";
             line += command.name;
@@ -77,9 +88,64 @@ Status runScript(std::istream& in, const char* name) {
 int usage(const std::string& reason = "") {
     if (!reason.empty())
         std::fprintf(stderr, "kvl: %s\n", reason.c_str());
-    std::fputs("kvl: usage: kvl info FILE | kvl run [SCRIPT] | kvl --help | kvl --version\n",
+    std::fputs("kvl: usage: kvl info FILE | kvl run [SCRIPT] | kvl convert IN OUT [OPTIONS] | "
+               "kvl --help | kvl --version\n",
                stderr);
     return static_cast<int>(Status::usage);
+}
+
+// kvl convert: the arguments after the action.
+int convert(int count, char** words) {
+    std::vector<std::string> files;
+    std::optional<exchange::Format> either, from, to;
+    bool rawAxes = false;
+    for (int i = 0; i < count; ++i) {
+        const std::string word = words[i];
+        if (word == "--raw-axes") {
+            rawAxes = true;
+            continue;
+        }
+        if (word == "--format" || word == "--from" || word == "--to") {
+            if (i + 1 == count)
+                return usage(word + " needs a format NAME");
+            const auto format = exchange::formatNamed(words[++i]);
+            if (!format)
+                return usage(std::string("unknown format ") + words[i]);
+            (word == "--format" ? either : word == "--from" ? from : to) = format;
+            continue;
+        }
+        if (word.starts_with("--"))
+            return usage("unknown option " + word);
+        files.push_back(word);
+    }
+    if (files.size() != 2)
+        return usage("convert takes IN and OUT");
+    const auto side = [&either](const std::string& name, std::optional<exchange::Format> named) {
+        if (named)
+            return named;
+        const auto known = exchange::formatOfPath(name);
+        return known ? known : either;
+    };
+    from = side(files[0], from);
+    to = side(files[1], to);
+    if (!from)
+        return usage("no format for " + files[0] + ": name it with --from or --format");
+    if (!to)
+        return usage("no format for " + files[1] + ": name it with --to or --format");
+    buildRetainedScene();
+    newScene();
+    kvl::Outcome outcome;
+    if (*from == exchange::Format::kvl) {
+        if (kvl::loadFile(files[0].c_str()) != Status::ok)
+            return static_cast<int>(Status::failed);
+    } else {
+        outcome = kvl::importFile(files[0], *from, rawAxes);
+    }
+    if (outcome.status == Status::ok)
+        outcome = kvl::exportFile(files[1], *to, rawAxes);
+    if (outcome.status != Status::ok)
+        std::fprintf(stderr, "%s\n", outcome.message.c_str());
+    return static_cast<int>(outcome.status);
 }
 
 } // namespace
@@ -119,5 +185,7 @@ int main(int argc, char** argv) {
         }
         return static_cast<int>(runScript(script, argv[2]));
     }
+    if (action == "convert")
+        return convert(argc - 2, argv + 2);
     return usage((action.starts_with('-') ? "unknown option " : "unknown command ") + action);
 }
