@@ -50,10 +50,7 @@ DeviceHolder::~DeviceHolder() {
 }
 
 void DeviceHolder::releaseDevice() {
-    if (device != nullptr) {
-        device->Release();
-        device = nullptr;
-    }
+    platform::releaseAndClear(device);
 }
 
 ViewportHolder::~ViewportHolder() {
@@ -61,10 +58,7 @@ ViewportHolder::~ViewportHolder() {
 }
 
 void ViewportHolder::releaseViewport() {
-    if (viewport != nullptr) {
-        viewport->Release();
-        viewport = nullptr;
-    }
+    platform::releaseAndClear(viewport);
 }
 
 ViewWindow::~ViewWindow() {
