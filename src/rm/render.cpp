@@ -1,6 +1,7 @@
 #include "rm/render.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -25,8 +26,9 @@ enum : std::uint32_t {
 // Full cone angles of the spot lights, in radians.
 constexpr float SpotUmbra = 0.4f;
 constexpr float SpotPenumbra = 0.5f;
-// Cutting a polygon of up to 8 corners by six planes: each plane adds at most half as many
-// corners again when the polygon is not convex.
+// Cutting a polygon of up to 8 corners by six planes: a plane keeps the corners inside it
+// and adds one per crossing edge, at most half as many corners again when the polygon is
+// not convex, so 8 * 1.5^6 < 92 corners.
 constexpr int MaxClipCorners = 96;
 
 D3DRMMATRIX4D rigidInverse(const D3DRMMATRIX4D& m) {
@@ -323,8 +325,7 @@ int Renderer::clip(ClipVertex* first, ClipVertex* second, int count, std::uint32
                                   inside.y + (outside.y - inside.y) * t,
                                   inside.z + (outside.z - inside.z) * t, edgeIsOriginal};
             };
-            if (made + 2 > MaxClipCorners)
-                break;
+            assert(made + 2 <= MaxClipCorners);
             if (dTo >= 0) {
                 if (dFrom < 0)
                     out[made++] = cut(to, dTo, from, dFrom, from.edgeIsOriginal);
