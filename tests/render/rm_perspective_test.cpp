@@ -59,6 +59,9 @@ TEST_P(PerspectivePicture, TheViewsOwnCameraAndLightsGiveTheStoredPicture) {
     EXPECT_EQ(perspectiveView.renderScene(), 1);
     const QImage picture = testing_support::surfacePicture(perspectiveView.surface);
     perspectiveView.close();
+    // A view without a window leaves the spot light to its owner, who must release it
+    // before the next set-up lights the scene again.
+    spotLight.releaseLight();
     newScene();
     EXPECT_TRUE(testing_support::matchesGolden(picture,
                                                "rm_perspective_" + std::to_string(depth) + ".png"));
