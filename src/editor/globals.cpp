@@ -1,10 +1,11 @@
 // The editor's long-lived windows, classes and dialogs, in the order the program makes
 // them: C++ constructs them top to bottom and destroys them bottom to top. The view
-// composites and the scene, whose release order matters most, are defined in the same
-// way in views/globals.cpp and scene/globals.cpp; at exit the scene's objects go first,
-// then the composites, then these (the libraries are linked editor, views, scene, so
-// their objects are constructed in that order), and only the window classes here have
-// destruction work, which touches neither the scene nor the views.
+// composites and the scene's objects are defined in the same way in views/globals.cpp and
+// scene/globals.cpp; the order between the three files is the link's, which C++ does not
+// fix, and nothing depends on it: only the window classes here have destruction work, the
+// unregistering of a class, which touches neither the scene nor the views, and the
+// composites and the scene's holders each release only what they hold themselves
+// (docs/architecture.md, "Long-lived objects").
 #include "editor/app_dialogs.h"
 #include "framework/app_window.h"
 #include "framework/application.h"

@@ -38,6 +38,7 @@ struct ClassRegistration {
 } // namespace
 
 StartUpResult startUp(platform::HINSTANCE instance) {
+    sendRedrawRequestsToTheViews();
     registerResources();
 
     const platform::HWND desktop = platform::GetDesktopWindow();

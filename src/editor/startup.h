@@ -22,9 +22,10 @@ enum class StartUpResult {
     Failed,  // no frame could be made; the reason has been written to standard error
 };
 
-// Runs start-up with the process instance; it fills viewPopupMenu and CursorTable
-// (views/view_input.h). Refused shows the message box "Attention..."
-// and creates nothing else. Assumes the window system has been reached (platform start).
+// Runs start-up with the process instance; it sends the editing operations' redraw
+// requests to the views and fills viewPopupMenu and CursorTable (views/view_input.h). Refused shows
+// the message box "Attention..." and creates nothing else. Assumes the window system has been
+// reached (platform start).
 StartUpResult startUp(platform::HINSTANCE instance);
 
 // Handles one message taken from the queue: the MDI keys first (such a message is followed

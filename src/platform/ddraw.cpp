@@ -43,17 +43,6 @@ HRESULT DirectDrawCreate(void* guid, IDirectDraw** directDraw, void*) {
     return DD_OK;
 }
 
-ULONG IDirectDraw::AddRef() {
-    return ++references;
-}
-
-ULONG IDirectDraw::Release() {
-    const ULONG left = --references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT IDirectDraw::SetCooperativeLevel(HWND window, DWORD) {
     cooperativeWindow = window;
     return DD_OK;
@@ -104,34 +93,14 @@ HRESULT IDirectDraw::CreateClipper(DWORD, IDirectDrawClipper** clipper, void*) {
     return DD_OK;
 }
 
-ULONG IDirectDrawClipper::AddRef() {
-    return ++references;
-}
-
-ULONG IDirectDrawClipper::Release() {
-    const ULONG left = --references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT IDirectDrawClipper::SetHWnd(DWORD, HWND window) {
     clipWindow = window;
     return DD_OK;
 }
 
-ULONG IDirectDrawSurface::AddRef() {
-    return ++references;
-}
-
-ULONG IDirectDrawSurface::Release() {
-    const ULONG left = --references;
-    if (left == 0) {
-        if (attachedClipper != nullptr)
-            attachedClipper->Release();
-        delete this;
-    }
-    return left;
+IDirectDrawSurface::~IDirectDrawSurface() {
+    if (attachedClipper != nullptr)
+        attachedClipper->Release();
 }
 
 HRESULT IDirectDrawSurface::Lock(RECT* area, DDSURFACEDESC* description, DWORD, void*) {

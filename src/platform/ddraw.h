@@ -3,10 +3,12 @@
 // (16-bit 5-6-5 or 24-bit blue, green, red), clippers naming the window a present lands
 // in, lock, colour fill and blit.
 //
-// Objects are reference counted: every Create* hands out one reference, Release drops
-// it and frees the object at zero. Results are HRESULTs, negative on failure.
+// Objects are reference counted (ReferenceCounted): every Create* hands out one
+// reference, Release drops it and frees the object at zero. Results are HRESULTs, negative on
+// failure.
 #pragma once
 
+#include "platform/reference_counted.h"
 #include "platform/types.h"
 
 #include <memory>
@@ -68,10 +70,8 @@ struct DDBLTFX {
 class IDirectDrawClipper;
 class IDirectDrawSurface;
 
-class IDirectDraw {
+class IDirectDraw : public ReferenceCounted<IDirectDraw> {
 public:
-    ULONG AddRef();
-    ULONG Release();
     // Remembers the window; any level is accepted. A null window is allowed: such an
     // object serves surfaces that are never shown (the command-line tool, tests).
     HRESULT SetCooperativeLevel(HWND window, DWORD flags);
@@ -88,29 +88,23 @@ public:
 private:
     friend HRESULT DirectDrawCreate(void*, IDirectDraw**, void*);
     IDirectDraw() = default;
-    ULONG references = 1;
     int depth = 24;
     HWND cooperativeWindow = nullptr;
 };
 
-class IDirectDrawClipper {
+class IDirectDrawClipper : public ReferenceCounted<IDirectDrawClipper> {
 public:
-    ULONG AddRef();
-    ULONG Release();
     HRESULT SetHWnd(DWORD flags, HWND window);
     HWND window() const { return clipWindow; }
 
 private:
     friend class IDirectDraw;
     IDirectDrawClipper() = default;
-    ULONG references = 1;
     HWND clipWindow = nullptr;
 };
 
-class IDirectDrawSurface {
+class IDirectDrawSurface : public ReferenceCounted<IDirectDrawSurface> {
 public:
-    ULONG AddRef();
-    ULONG Release();
     // Locks the whole surface (a null rectangle; others are refused) and fills the
     // description with the size, pitch, depth and the address of pixel (0, 0).
     // DDERR_SURFACEBUSY while already locked; DDERR_UNSUPPORTED on the primary surface.
@@ -140,8 +134,9 @@ public:
 
 private:
     friend class IDirectDraw;
+    friend class ReferenceCounted<IDirectDrawSurface>;
     IDirectDrawSurface() = default;
-    ULONG references = 1;
+    ~IDirectDrawSurface();
     bool primary = false;
     bool locked = false;
     int surfaceWidth = 0;

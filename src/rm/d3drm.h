@@ -5,13 +5,15 @@
 // are rows and transforms compose as v * M. A frame's transform is relative to its parent.
 // A rotation of +theta about x turns +z towards -y; about y it turns +z towards +x.
 //
-// Objects are reference counted: every Create* and QueryInterface hands out one
-// reference, AddRef adds one, Release drops one and frees the object at zero. A frame in
+// Objects are reference counted (platform::ReferenceCounted): every Create* and
+// QueryInterface hands out one reference, AddRef adds one, Release drops one and frees the
+// object at zero. A frame in
 // the tree is also held by its parent, so a child stays in the scene after the caller's
 // Release until DeleteChild takes it out. Results are HRESULTs, negative on failure.
 #pragma once
 
 #include "platform/ddraw.h"
+#include "platform/reference_counted.h"
 #include "platform/types.h"
 
 #include <array>
@@ -88,10 +90,8 @@ struct D3DRMMATRIX4D {
 
 HRESULT Direct3DRMCreate(IDirect3DRM** rm);
 
-class IDirect3DRM {
+class IDirect3DRM : public platform::ReferenceCounted<IDirect3DRM> {
 public:
-    ULONG AddRef();
-    ULONG Release();
     // A null parent gives a scene root; otherwise the new frame is a child of `parent`.
     HRESULT CreateFrame(IDirect3DRMFrame* parent, IDirect3DRMFrame** frame);
     HRESULT CreateMeshBuilder(IDirect3DRMMeshBuilder** meshBuilder);
@@ -114,13 +114,10 @@ public:
 private:
     friend HRESULT Direct3DRMCreate(IDirect3DRM**);
     IDirect3DRM() = default;
-    ULONG references = 1;
 };
 
-class IDirect3DRMFrame {
+class IDirect3DRMFrame : public platform::ReferenceCounted<IDirect3DRMFrame> {
 public:
-    ULONG AddRef();
-    ULONG Release();
     // Takes `child` out of this frame's children (D3DRMERR_NOTFOUND when it is not one);
     // the frame drops its reference, so the child lives on only if someone else holds it.
     HRESULT DeleteChild(IDirect3DRMFrame* child);
@@ -148,13 +145,13 @@ public:
     D3DRMMATRIX4D worldTransform() const;
 
 private:
+    friend class platform::ReferenceCounted<IDirect3DRMFrame>;
     friend class IDirect3DRM;
     friend struct Renderer;
     IDirect3DRMFrame() = default;
     ~IDirect3DRMFrame();
     void combine(D3DRMCOMBINETYPE combine, const D3DRMMATRIX4D& step);
 
-    ULONG references = 1;
     // Not a reference: a parent holds its children, never the other way round.
     IDirect3DRMFrame* parentFrame = nullptr;
     std::vector<IDirect3DRMFrame*> children;
@@ -164,10 +161,8 @@ private:
     D3DCOLOR background = D3DRMCreateColorRGBA(0, 0, 0, 255);
 };
 
-class IDirect3DRMMeshBuilder {
+class IDirect3DRMMeshBuilder : public platform::ReferenceCounted<IDirect3DRMMeshBuilder> {
 public:
-    ULONG AddRef();
-    ULONG Release();
     // Vertices and normals are numbered from 0 in adding order; these return the new index.
     int AddVertex(D3DVALUE x, D3DVALUE y, D3DVALUE z);
     int AddNormal(D3DVALUE x, D3DVALUE y, D3DVALUE z);
@@ -190,12 +185,12 @@ public:
     IDirect3DRMFace* face(int index) const;
 
 private:
+    friend class platform::ReferenceCounted<IDirect3DRMMeshBuilder>;
     friend class IDirect3DRM;
     friend struct Renderer;
     IDirect3DRMMeshBuilder() = default;
     ~IDirect3DRMMeshBuilder();
 
-    ULONG references = 1;
     std::vector<D3DVECTOR> vertices;
     std::vector<D3DVECTOR> normals;
     // Each added face is held by one reference.
@@ -204,10 +199,8 @@ private:
     MeshLink* link = nullptr;
 };
 
-class IDirect3DRMFace {
+class IDirect3DRMFace : public platform::ReferenceCounted<IDirect3DRMFace> {
 public:
-    ULONG AddRef();
-    ULONG Release();
     // Appends a corner. D3DRMERR_BADVALUE, changing nothing, for a vertex or normal index
     // that the face's mesh builder does not have (or when it has none any more), and for a
     // corner beyond MaxFaceCorners.
@@ -221,12 +214,12 @@ public:
     D3DVECTOR colour() const;
 
 private:
+    friend class platform::ReferenceCounted<IDirect3DRMFace>;
     friend class IDirect3DRMMeshBuilder;
     friend struct Renderer;
     IDirect3DRMFace() = default;
     ~IDirect3DRMFace();
 
-    ULONG references = 1;
     MeshLink* link = nullptr;
     bool added = false;
     std::uint8_t corners = 0;
@@ -236,10 +229,8 @@ private:
     D3DVECTOR faceColour{1, 1, 1};
 };
 
-class IDirect3DRMLight {
+class IDirect3DRMLight : public platform::ReferenceCounted<IDirect3DRMLight> {
 public:
-    ULONG AddRef();
-    ULONG Release();
     D3DRMLIGHTTYPE GetType() const;
     D3DVECTOR colour() const;
 
@@ -248,7 +239,6 @@ private:
     friend struct Renderer;
     IDirect3DRMLight() = default;
 
-    ULONG references = 1;
     D3DRMLIGHTTYPE type = D3DRMLIGHT_AMBIENT;
     D3DVECTOR lightColour{1, 1, 1};
 };
@@ -271,10 +261,8 @@ private:
 
 struct RenderScratch;
 
-class IDirect3DRMDevice {
+class IDirect3DRMDevice : public platform::ReferenceCounted<IDirect3DRMDevice> {
 public:
-    ULONG AddRef();
-    ULONG Release();
     // D3DRMRENDER_WIREFRAME or D3DRMRENDER_FLAT (the default); D3DRMERR_BADVALUE, changing
     // nothing, for any other value.
     HRESULT SetQuality(D3DRMRENDERQUALITY quality);
@@ -289,6 +277,7 @@ public:
     HRESULT QueryInterface(IID iid, void** object);
 
 private:
+    friend class platform::ReferenceCounted<IDirect3DRMDevice>;
     friend class IDirect3DRM;
     friend class IDirect3DRMWinDevice;
     friend class IDirect3DRMViewport;
@@ -296,7 +285,6 @@ private:
     IDirect3DRMDevice();
     ~IDirect3DRMDevice();
 
-    ULONG references = 1;
     platform::IDirectDrawSurface* surface = nullptr; // held by one reference
     int width = 0;
     int height = 0;
@@ -310,10 +298,8 @@ private:
     RenderScratch* scratch = nullptr;
 };
 
-class IDirect3DRMViewport {
+class IDirect3DRMViewport : public platform::ReferenceCounted<IDirect3DRMViewport> {
 public:
-    ULONG AddRef();
-    ULONG Release();
     // Resets the depth buffer over the viewport and fills its area of the back buffer with
     // the background colour of the scene its camera belongs to (the root of the camera's
     // tree). Fails when the back buffer is locked.
@@ -348,12 +334,12 @@ public:
     HRESULT SetBack(D3DVALUE back);
 
 private:
+    friend class platform::ReferenceCounted<IDirect3DRMViewport>;
     friend class IDirect3DRM;
     friend struct Renderer;
     IDirect3DRMViewport() = default;
     ~IDirect3DRMViewport();
 
-    ULONG references = 1;
     IDirect3DRMDevice* device = nullptr; // held by one reference
     IDirect3DRMFrame* camera = nullptr;  // held by one reference
     int x = 0;

@@ -72,17 +72,6 @@ IDirect3DRMDevice::~IDirect3DRMDevice() {
         surface->Release();
 }
 
-ULONG IDirect3DRMDevice::AddRef() {
-    return ++references;
-}
-
-ULONG IDirect3DRMDevice::Release() {
-    const ULONG left = --references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT IDirect3DRMDevice::SetQuality(D3DRMRENDERQUALITY value) {
     if (value != D3DRMRENDER_WIREFRAME && value != D3DRMRENDER_FLAT)
         return D3DRMERR_BADVALUE;
@@ -131,17 +120,6 @@ HRESULT IDirect3DRMWinDevice::HandleActivate(WORD) {
 IDirect3DRMViewport::~IDirect3DRMViewport() {
     camera->Release();
     device->Release();
-}
-
-ULONG IDirect3DRMViewport::AddRef() {
-    return ++references;
-}
-
-ULONG IDirect3DRMViewport::Release() {
-    const ULONG left = --references;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 HRESULT IDirect3DRMViewport::Clear() {

@@ -11,17 +11,6 @@ HRESULT Direct3DRMCreate(IDirect3DRM** rm) {
     return *rm != nullptr ? D3DRM_OK : platform::E_OUTOFMEMORY;
 }
 
-ULONG IDirect3DRM::AddRef() {
-    return ++references;
-}
-
-ULONG IDirect3DRM::Release() {
-    const ULONG left = --references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT IDirect3DRM::CreateFrame(IDirect3DRMFrame* parent, IDirect3DRMFrame** frame) {
     if (frame == nullptr)
         return D3DRMERR_BADVALUE;

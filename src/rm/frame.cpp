@@ -28,17 +28,6 @@ IDirect3DRMFrame::~IDirect3DRMFrame() {
         light->Release();
 }
 
-ULONG IDirect3DRMFrame::AddRef() {
-    return ++references;
-}
-
-ULONG IDirect3DRMFrame::Release() {
-    const ULONG left = --references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT IDirect3DRMFrame::DeleteChild(IDirect3DRMFrame* child) {
     const auto found = std::find(children.begin(), children.end(), child);
     if (child == nullptr || found == children.end())

@@ -9,14 +9,8 @@ namespace rm {
 // One per mesh builder, held by it and by each face it made; `owner` becomes null when the
 // mesh builder goes, so a face that outlives it refuses new corners instead of reading
 // freed memory.
-struct MeshLink {
+struct MeshLink : platform::ReferenceCounted<MeshLink> {
     IDirect3DRMMeshBuilder* owner = nullptr;
-    ULONG references = 1;
-
-    void release() {
-        if (--references == 0)
-            delete this;
-    }
 };
 
 // a * b: the transform that applies a, then b.

@@ -9,18 +9,7 @@ IDirect3DRMMeshBuilder::~IDirect3DRMMeshBuilder() {
     for (IDirect3DRMFace* face : faces)
         face->Release();
     link->owner = nullptr;
-    link->release();
-}
-
-ULONG IDirect3DRMMeshBuilder::AddRef() {
-    return ++references;
-}
-
-ULONG IDirect3DRMMeshBuilder::Release() {
-    const ULONG left = --references;
-    if (left == 0)
-        delete this;
-    return left;
+    link->Release();
 }
 
 int IDirect3DRMMeshBuilder::AddVertex(D3DVALUE x, D3DVALUE y, D3DVALUE z) {
@@ -54,7 +43,7 @@ HRESULT IDirect3DRMMeshBuilder::CreateFace(IDirect3DRMFace** face) {
     if (*face == nullptr)
         return platform::E_OUTOFMEMORY;
     (*face)->link = link;
-    ++link->references;
+    link->AddRef();
     return D3DRM_OK;
 }
 
@@ -93,18 +82,7 @@ IDirect3DRMFace* IDirect3DRMMeshBuilder::face(int index) const {
 }
 
 IDirect3DRMFace::~IDirect3DRMFace() {
-    link->release();
-}
-
-ULONG IDirect3DRMFace::AddRef() {
-    return ++references;
-}
-
-ULONG IDirect3DRMFace::Release() {
-    const ULONG left = --references;
-    if (left == 0)
-        delete this;
-    return left;
+    link->Release();
 }
 
 HRESULT IDirect3DRMFace::AddVertexAndNormalIndexed(DWORD vertex, DWORD normal) {
@@ -140,17 +118,6 @@ int IDirect3DRMFace::normalIndex(int corner) const {
 
 D3DVECTOR IDirect3DRMFace::colour() const {
     return faceColour;
-}
-
-ULONG IDirect3DRMLight::AddRef() {
-    return ++references;
-}
-
-ULONG IDirect3DRMLight::Release() {
-    const ULONG left = --references;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 D3DRMLIGHTTYPE IDirect3DRMLight::GetType() const {

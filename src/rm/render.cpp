@@ -1,6 +1,7 @@
 #include "rm/render.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -8,7 +9,9 @@ namespace rm {
 
 namespace {
 
-constexpr int SubPixel = 16; // screen positions are kept in sixteenths of a pixel
+// Screen positions are kept in sixteenths of a pixel.
+constexpr int SubPixelBits = 4;
+constexpr int SubPixel = 1 << SubPixelBits;
 constexpr int PlaneCount = 6;
 enum : std::uint32_t {
     OutsideFront = 1,
@@ -23,8 +26,9 @@ enum : std::uint32_t {
 // Full cone angles of the spot lights, in radians.
 constexpr float SpotUmbra = 0.4f;
 constexpr float SpotPenumbra = 0.5f;
-// Cutting a polygon of up to 8 corners by six planes: each plane adds at most half as many
-// corners again when the polygon is not convex.
+// Cutting a polygon of up to 8 corners by six planes: a plane keeps the corners inside it
+// and adds one per crossing edge, at most half as many corners again when the polygon is
+// not convex, so 8 * 1.5^6 < 92 corners.
 constexpr int MaxClipCorners = 96;
 
 D3DRMMATRIX4D rigidInverse(const D3DRMMATRIX4D& m) {
@@ -87,6 +91,12 @@ std::int32_t toSubPixels(float pixels) {
     // the conversion defined whatever happens.
     const float scaled = std::clamp(pixels * SubPixel, -1.0e9f, 1.0e9f);
     return static_cast<std::int32_t>(scaled + std::copysign(0.5f, scaled));
+}
+
+// The pixel a sub-pixel position lies in: rounded down, also left of and above the device
+// (an arithmetic shift is a floor division).
+constexpr int pixelOf(std::int32_t subPixels) {
+    return subPixels >> SubPixelBits;
 }
 
 std::int64_t doubleArea(const ScreenPoint* points, int count) {
@@ -216,7 +226,23 @@ void Renderer::drawVisuals(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& p
         drawVisuals(*child, world);
 }
 
+// The stages of a mesh's picture: transform every vertex into the camera's space (and
+// project those inside the view once), then for each face clip it to the view, project
+// its corners, cull it when it faces away, shade it and fill it.
 void Renderer::drawMesh(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera) {
+    transformVertices(mesh, toCamera);
+    ScreenPoint points[MaxClipCorners];
+    bool original[MaxClipCorners];
+    for (const IDirect3DRMFace* face : mesh.faces) {
+        const int count = clipAndProject(*face, points, original);
+        if (count < 3 || !facesTheCamera(points, count))
+            continue;
+        drawPolygon(points, original, count, shade(mesh, *face, toCamera));
+    }
+}
+
+void Renderer::transformVertices(const IDirect3DRMMeshBuilder& mesh,
+                                 const D3DRMMATRIX4D& toCamera) {
     const std::size_t vertexCount = mesh.vertices.size();
     if (scratch.vertices.size() < vertexCount)
         scratch.vertices.resize(vertexCount);
@@ -235,80 +261,89 @@ void Renderer::drawMesh(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D&
             v.depth = s.depth;
         }
     }
+}
 
-    ScreenPoint points[MaxClipCorners];
-    bool original[MaxClipCorners];
-    ClipVertex clipped[2][MaxClipCorners];
-    for (const IDirect3DRMFace* face : mesh.faces) {
-        const int corners = face->corners;
-        if (corners < 3)
-            continue;
-        std::uint32_t all = ~0u;
-        std::uint32_t any = 0;
-        for (int k = 0; k < corners; ++k) {
-            const std::uint32_t code = cache[face->vertexIndices[k]].outside;
-            all &= code;
-            any |= code;
-        }
-        if (all != 0 || (any & Unusable) != 0)
-            continue;
-        int count = corners;
-        if (any == 0) {
-            for (int k = 0; k < corners; ++k) {
-                const ViewVertex& v = cache[face->vertexIndices[k]];
-                points[k] = {v.screenX, v.screenY, v.depth};
-                original[k] = true;
-            }
-        } else {
-            ClipVertex* in = clipped[0];
-            ClipVertex* out = clipped[1];
-            for (int k = 0; k < corners; ++k) {
-                const ViewVertex& v = cache[face->vertexIndices[k]];
-                in[k] = {v.x, v.y, v.z, true};
-            }
-            for (int plane = 0; plane < PlaneCount && count >= 3; ++plane) {
-                if ((any & (1u << plane)) == 0)
-                    continue;
-                int made = 0;
-                for (int k = 0; k < count; ++k) {
-                    const ClipVertex& from = in[k == 0 ? count - 1 : k - 1];
-                    const ClipVertex& to = in[k];
-                    const float dFrom = planeDistance(plane, from.x, from.y, from.z);
-                    const float dTo = planeDistance(plane, to.x, to.y, to.z);
-                    // The cut point is always found from the inside corner towards the
-                    // outside one, so two faces sharing the edge cut it at the same place.
-                    const auto cut = [&](const ClipVertex& inside, float dInside,
-                                         const ClipVertex& outside, float dOutside,
-                                         bool edgeIsOriginal) {
-                        const float t = dInside / (dInside - dOutside);
-                        return ClipVertex{inside.x + (outside.x - inside.x) * t,
-                                          inside.y + (outside.y - inside.y) * t,
-                                          inside.z + (outside.z - inside.z) * t, edgeIsOriginal};
-                    };
-                    if (made + 2 > MaxClipCorners)
-                        break;
-                    if (dTo >= 0) {
-                        if (dFrom < 0)
-                            out[made++] = cut(to, dTo, from, dFrom, from.edgeIsOriginal);
-                        out[made++] = to;
-                    } else if (dFrom >= 0) {
-                        out[made++] = cut(from, dFrom, to, dTo, false);
-                    }
-                }
-                std::swap(in, out);
-                count = made;
-            }
-            if (count < 3)
-                continue;
-            for (int k = 0; k < count; ++k) {
-                points[k] = project(in[k].x, in[k].y, in[k].z);
-                original[k] = in[k].edgeIsOriginal;
-            }
-        }
-        if (doubleArea(points, count) <= 0)
-            continue;
-        drawPolygon(points, original, count, shade(mesh, *face, toCamera));
+inline int Renderer::clipAndProject(const IDirect3DRMFace& face, ScreenPoint* points,
+                                    bool* edgeIsOriginal) const {
+    const int corners = face.corners;
+    if (corners < 3)
+        return 0;
+    const ViewVertex* cache = scratch.vertices.data();
+    std::uint32_t all = ~0u;
+    std::uint32_t any = 0;
+    for (int k = 0; k < corners; ++k) {
+        const std::uint32_t code = cache[face.vertexIndices[k]].outside;
+        all &= code;
+        any |= code;
     }
+    if (all != 0 || (any & Unusable) != 0)
+        return 0;
+    // Inside every plane: the corners were projected with their vertices.
+    if (any == 0) {
+        for (int k = 0; k < corners; ++k) {
+            const ViewVertex& v = cache[face.vertexIndices[k]];
+            points[k] = {v.screenX, v.screenY, v.depth};
+            edgeIsOriginal[k] = true;
+        }
+        return corners;
+    }
+    ClipVertex clipped[2][MaxClipCorners];
+    for (int k = 0; k < corners; ++k) {
+        const ViewVertex& v = cache[face.vertexIndices[k]];
+        clipped[0][k] = {v.x, v.y, v.z, true};
+    }
+    const ClipVertex* in = clipped[0];
+    const int count = clip(clipped[0], clipped[1], corners, any, &in);
+    if (count < 3)
+        return 0;
+    for (int k = 0; k < count; ++k) {
+        points[k] = project(in[k].x, in[k].y, in[k].z);
+        edgeIsOriginal[k] = in[k].edgeIsOriginal;
+    }
+    return count;
+}
+
+int Renderer::clip(ClipVertex* first, ClipVertex* second, int count, std::uint32_t planes,
+                   const ClipVertex** result) const {
+    ClipVertex* in = first;
+    ClipVertex* out = second;
+    for (int plane = 0; plane < PlaneCount && count >= 3; ++plane) {
+        if ((planes & (1u << plane)) == 0)
+            continue;
+        int made = 0;
+        for (int k = 0; k < count; ++k) {
+            const ClipVertex& from = in[k == 0 ? count - 1 : k - 1];
+            const ClipVertex& to = in[k];
+            const float dFrom = planeDistance(plane, from.x, from.y, from.z);
+            const float dTo = planeDistance(plane, to.x, to.y, to.z);
+            // The cut point is always found from the inside corner towards the outside
+            // one, so two faces sharing the edge cut it at the same place.
+            const auto cut = [&](const ClipVertex& inside, float dInside, const ClipVertex& outside,
+                                 float dOutside, bool edgeIsOriginal) {
+                const float t = dInside / (dInside - dOutside);
+                return ClipVertex{inside.x + (outside.x - inside.x) * t,
+                                  inside.y + (outside.y - inside.y) * t,
+                                  inside.z + (outside.z - inside.z) * t, edgeIsOriginal};
+            };
+            assert(made + 2 <= MaxClipCorners);
+            if (dTo >= 0) {
+                if (dFrom < 0)
+                    out[made++] = cut(to, dTo, from, dFrom, from.edgeIsOriginal);
+                out[made++] = to;
+            } else if (dFrom >= 0) {
+                out[made++] = cut(from, dFrom, to, dTo, false);
+            }
+        }
+        std::swap(in, out);
+        count = made;
+    }
+    *result = in;
+    return count;
+}
+
+// Corners clockwise as seen: the face shows its front.
+inline bool Renderer::facesTheCamera(const ScreenPoint* points, int count) {
+    return doubleArea(points, count) > 0;
 }
 
 DWORD Renderer::shade(const IDirect3DRMMeshBuilder& mesh, const IDirect3DRMFace& face,
@@ -395,10 +430,11 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     if (area <= 0)
         return;
     constexpr int Half = SubPixel / 2;
-    const int x0 = std::max(left, (std::min({a.x, b.x, c.x}) - Half + SubPixel - 1) >> 4);
-    const int x1 = std::min(right, (std::max({a.x, b.x, c.x}) - Half) >> 4);
-    const int y0 = std::max(top, (std::min({a.y, b.y, c.y}) - Half + SubPixel - 1) >> 4);
-    const int y1 = std::min(bottom, (std::max({a.y, b.y, c.y}) - Half) >> 4);
+    // The first and last pixel centres (at Half) inside the bounding box.
+    const int x0 = std::max(left, pixelOf(std::min({a.x, b.x, c.x}) - Half + SubPixel - 1));
+    const int x1 = std::min(right, pixelOf(std::max({a.x, b.x, c.x}) - Half));
+    const int y0 = std::max(top, pixelOf(std::min({a.y, b.y, c.y}) - Half + SubPixel - 1));
+    const int y1 = std::min(bottom, pixelOf(std::max({a.y, b.y, c.y}) - Half));
     if (x0 > x1 || y0 > y1)
         return;
 
@@ -487,10 +523,10 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
 
 template <int Bytes>
 void Renderer::drawLine(const ScreenPoint& a, const ScreenPoint& b, DWORD colour) {
-    int x = a.x >> 4;
-    int y = a.y >> 4;
-    const int xEnd = b.x >> 4;
-    const int yEnd = b.y >> 4;
+    int x = pixelOf(a.x);
+    int y = pixelOf(a.y);
+    const int xEnd = pixelOf(b.x);
+    const int yEnd = pixelOf(b.y);
     const int dx = std::abs(xEnd - x);
     const int dy = -std::abs(yEnd - y);
     const int stepX = x < xEnd ? 1 : -1;

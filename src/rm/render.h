@@ -21,7 +21,7 @@ constexpr DWORD packPixel(unsigned red, unsigned green, unsigned blue, int bitsP
 struct ViewVertex {
     float x, y, z;
     std::uint32_t outside;
-    std::int32_t screenX, screenY; // sixteenths of a pixel
+    std::int32_t screenX, screenY; // sub-pixels (render.cpp's SubPixel to a pixel)
     float depth;
 };
 
@@ -38,7 +38,8 @@ struct RenderScratch {
     std::vector<ViewLight> lights;
 };
 
-// A corner on the device: sixteenths of a pixel, and a depth growing with distance.
+// A corner on the device: sub-pixels (render.cpp's SubPixel to a pixel), and a depth growing
+// with distance.
 struct ScreenPoint {
     std::int32_t x, y;
     float depth;
@@ -57,6 +58,21 @@ private:
     void gatherLights(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& parentWorld);
     void drawVisuals(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& parentWorld);
     void drawMesh(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
+    // Transform: every vertex of `mesh` into the camera's space with its outside code, and
+    // its place on the device when it is inside every plane.
+    void transformVertices(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
+    // Clip and project: the face's polygon cut to the view, its corners on the device in
+    // `points` with the flags of the edges that are the face's own. Returns the number of
+    // corners, less than 3 when nothing of the face is to be drawn.
+    int clipAndProject(const IDirect3DRMFace& face, ScreenPoint* points,
+                       bool* edgeIsOriginal) const;
+    // Cuts the polygon of `count` corners in `first` by each plane named in `planes`,
+    // working between `first` and `second`; `result` points at the one holding the cut
+    // polygon, whose number of corners is returned.
+    int clip(ClipVertex* first, ClipVertex* second, int count, std::uint32_t planes,
+             const ClipVertex** result) const;
+    // Cull: whether the projected polygon runs clockwise as seen, showing its front.
+    static bool facesTheCamera(const ScreenPoint* points, int count);
     float planeDistance(int plane, float x, float y, float z) const;
     std::uint32_t outsideCode(float x, float y, float z) const;
     ScreenPoint project(float x, float y, float z) const;

@@ -38,9 +38,9 @@ void invertSelection();
 void setSelectedFacesColour(int r, int g, int b);
 
 // Where deleteSelectedFaces and flipSelectedFaces send their request that the views be
-// drawn again: 0 asks for all seven views, 1 for the six orthographic ones. The views
-// install their requestRedraw here (views/globals.cpp) when they are part of the program;
-// without views the hook stays null and the requests go nowhere.
+// drawn again: 0 asks for all seven views, 1 for the six orthographic ones. The editor's
+// start-up installs the views' requestRedraw here (sendRedrawRequestsToTheViews,
+// views/view_window.h); until then the hook is null and the requests go nowhere.
 using RedrawRequest = void (*)(int orthographicOnly);
 extern RedrawRequest redrawRequestHook;
 

@@ -22,7 +22,7 @@ public:
     // Closes the file if it is still open; buffered writes not yet flushed are dropped.
     ~SceneFile();
 
-    // A file still open is closed first (open, create).
+    // A file still open is closed first (open, create, createNew).
     // Opens an existing file for reading only, exclusively. Returns 1, or 0 with no handle.
     int open(const char* fileName);
     // Creates the file for writing, replacing any file of that name. Returns 1 or 0.
@@ -31,9 +31,10 @@ public:
     // link, readable by its owner alone (platform CREATE_NEW). Returns 1, or 0 with the
     // reason in platform::GetLastError() (ERROR_FILE_EXISTS when the name is taken).
     int createNew(const char* fileName);
-    // Writes what is buffered, then closes. Returns 0 (keeping the handle) when the close
-    // fails; 1 otherwise, also when nothing was open. A failed buffered write is reported
-    // by flush(), not here.
+    // Writes what is buffered, then closes. The handle is given up either way (the system
+    // releases it even when closing reports an error): returns 0 when the close fails, 1
+    // otherwise, also when nothing was open. A failed buffered write is reported by
+    // flush(), not here.
     int close();
 
     // With offset -1 the read starts where the previous one ended; otherwise at `offset`

@@ -40,10 +40,7 @@ FrameHolder::~FrameHolder() {
 }
 
 void FrameHolder::releaseFrame() {
-    if (frame != nullptr) {
-        frame->Release();
-        frame = nullptr;
-    }
+    platform::releaseAndClear(frame);
 }
 
 int FrameHolder::createFrame(SceneRoot& inScene, FrameHolder& inParent) {
@@ -84,18 +81,14 @@ SceneRoot::~SceneRoot() {
         root.releaseFrame();
         root.scene = nullptr;
     }
-    if (rm != nullptr) {
-        rm->Release();
-        rm = nullptr;
-    }
+    platform::releaseAndClear(rm);
 }
 
 int SceneRoot::createScene() {
     if (rm != nullptr) {
         root.releaseFrame();
         root.scene = nullptr;
-        rm->Release();
-        rm = nullptr;
+        platform::releaseAndClear(rm);
     }
     if (FAILED(rm::Direct3DRMCreate(&rm)))
         return 0;
@@ -139,10 +132,7 @@ int LightHolder::translateBy(double x, double y, double z) {
 }
 
 void LightHolder::releaseLight() {
-    if (light != nullptr) {
-        light->Release();
-        light = nullptr;
-    }
+    platform::releaseAndClear(light);
 }
 
 MeshHolder::~MeshHolder() {

@@ -125,10 +125,7 @@ int Face::rebuild(MeshHolder& holder) {
     const std::array<Vertex*, MaxFaceVertices> corners = vertices;
     const int count = vertexCount;
     // The old mesh builder is gone; only this reference keeps the old mesh face alive.
-    if (meshFace != nullptr) {
-        meshFace->Release();
-        meshFace = nullptr;
-    }
+    platform::releaseAndClear(meshFace);
     vertices.fill(nullptr);
     vertexCount = 0;
     rebuildMark = 0;

@@ -156,20 +156,10 @@ int DrawSurface::createBuffers(platform::HWND hwnd) {
 void DrawSurface::releaseAll() {
     if (directDraw == nullptr)
         return;
-    if (backSurface != nullptr) {
-        backSurface->Release();
-        backSurface = nullptr;
-    }
-    if (frontSurface != nullptr) {
-        frontSurface->Release();
-        frontSurface = nullptr;
-    }
-    if (clipper != nullptr) {
-        clipper->Release();
-        clipper = nullptr;
-    }
-    directDraw->Release();
-    directDraw = nullptr;
+    platform::releaseAndClear(backSurface);
+    platform::releaseAndClear(frontSurface);
+    platform::releaseAndClear(clipper);
+    platform::releaseAndClear(directDraw);
     // The pointer into the released buffer must never be written through again.
     backLocked = 0;
     pixels = nullptr;

@@ -1,7 +1,8 @@
 // The seven view composites, in the order the program makes them: C++ constructs them top
-// to bottom and destroys them bottom to top, perspective first and top last. They are
-// constructed before the scene's objects (scene/globals.cpp, in a library linked after
-// this one) and so released after them, as the program has always done.
+// to bottom and destroys them bottom to top, perspective first and top last. Their order
+// against the scene's objects (scene/globals.cpp) and the editor's windows is left to the
+// link, which C++ does not fix: a composite's destructor releases only what it holds
+// itself, so any order is safe (docs/architecture.md).
 #include "scene/editing.h"
 #include "views/view_window.h"
 
@@ -13,10 +14,6 @@ ViewWindow backView;
 ViewWindow frontView;
 ViewWindow perspectiveView;
 
-namespace {
-
-// From here on the editing operations' redraw requests mark the composites above; it is
-// set during start-up of the process, before any editing can happen.
-[[maybe_unused]] const bool redrawRequestsReachTheViews = (redrawRequestHook = requestRedraw, true);
-
-} // namespace
+void sendRedrawRequestsToTheViews() {
+    redrawRequestHook = requestRedraw;
+}

@@ -50,10 +50,7 @@ DeviceHolder::~DeviceHolder() {
 }
 
 void DeviceHolder::releaseDevice() {
-    if (device != nullptr) {
-        device->Release();
-        device = nullptr;
-    }
+    platform::releaseAndClear(device);
 }
 
 ViewportHolder::~ViewportHolder() {
@@ -61,14 +58,11 @@ ViewportHolder::~ViewportHolder() {
 }
 
 void ViewportHolder::releaseViewport() {
-    if (viewport != nullptr) {
-        viewport->Release();
-        viewport = nullptr;
-    }
+    platform::releaseAndClear(viewport);
 }
 
 ViewWindow::~ViewWindow() {
-    close();
+    release(false);
 }
 
 int ViewWindow::open(SceneRoot& viewScene, AppWindow* viewWindow) {
@@ -116,9 +110,11 @@ int ViewWindow::attach(SceneRoot& viewScene) {
 }
 
 void ViewWindow::close() {
-    // The spot light is a global of its own, gone before the composites at exit; only a
-    // view that still has its window can have lit the scene with it.
-    const bool holdsSpotLight = this == &perspectiveView && window != nullptr;
+    // Only a view that still has its window can have lit the scene with the spot light.
+    release(this == &perspectiveView && window != nullptr);
+}
+
+void ViewWindow::release(bool holdsSpotLight) {
     isOpen = 0;
     needsRedraw = 0;
     viewportPart.releaseViewport();

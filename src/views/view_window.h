@@ -67,6 +67,9 @@ public:
     ViewWindow() = default;
     ViewWindow(const ViewWindow&) = delete;
     ViewWindow& operator=(const ViewWindow&) = delete;
+    // Releases what the composite holds, as close does, except the spot light, which is a
+    // global of its own: at exit the other long-lived objects may be gone before or after
+    // this one, and the composite's release touches nothing but its own objects.
     ~ViewWindow();
 
     // Makes the view's surfaces for `viewWindow` (already created), a device on the back
@@ -112,6 +115,8 @@ public:
 private:
     // What open and openWithoutWindow share once the surfaces are made.
     int attach(SceneRoot& viewScene);
+    // close, taking the spot light out of the scene as well when `holdsSpotLight`.
+    void release(bool holdsSpotLight);
 };
 
 extern ViewWindow topView;
@@ -128,6 +133,10 @@ ViewWindow& viewWindow(int viewId);
 // 0 marks all seven views for redraw; any other value marks the six orthographic views
 // only. Closed views are marked as well.
 void requestRedraw(int orthographicOnly);
+// From now on the editing operations' redraw requests (redrawRequestHook, scene/editing.h)
+// go to requestRedraw. The editor's start-up calls it before anything can be edited; a
+// program that never calls it (kvl) edits without marking the views.
+void sendRedrawRequestsToTheViews();
 
 // The camera of the orthographic view `viewId` (1 to 6) on its just opened composite: 10
 // units from the origin on the side the view is seen from, looking at it, projected

@@ -8,6 +8,7 @@
 #include "framework/application.h"
 #include "scene/editing.h"
 #include "scene/holders.h"
+#include "scene/model.h"
 #include "support/editor_session.h"
 #include "views/draw_surface.h"
 #include "views/view_options.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -110,6 +112,21 @@ TEST_F(EditorShellTest, StartsMaximisedWithNoViewAndRulesChecked) {
     EXPECT_TRUE(desktopBitsPerPixel == 16 || desktopBitsPerPixel == 24);
     EXPECT_EQ(theApplication.bitsPerPixel, desktopBitsPerPixel);
     EXPECT_EQ(RulerColour, packColour(100, 100, 100, desktopBitsPerPixel));
+}
+
+// No test helper has installed the hook in this program: start-up alone must have.
+TEST_F(EditorShellTest, StartUpSendsTheEditingOperationsRedrawRequestsToTheViews) {
+    for (int i = 0; i < 3; ++i)
+        appendVertex(i, i % 2, 0);
+    const std::array corners{0, 1, 2};
+    setVertexSelectionList(corners);
+    createFaceFromSelection();
+    clearVertexSelection();
+    selectFace(0);
+    topView.needsRedraw = perspectiveView.needsRedraw = 0;
+    deleteSelectedFaces();
+    EXPECT_EQ(topView.needsRedraw, 1);
+    EXPECT_EQ(perspectiveView.needsRedraw, 1);
 }
 
 TEST_F(EditorShellTest, EachViewOpensAndClosesFromTheMenuAndByItsCloseBox) {

@@ -329,6 +329,20 @@ TEST_P(Render, WireframeDrawsTheEdgesOnlyInTheFaceColour) {
     EXPECT_EQ(pixel(11, 7), pack({200, 100, 50}));
 }
 
+TEST_P(Render, AFaceSeenFromItsBackDrawsNothingAtEitherQuality) {
+    for (const D3DRMRENDERQUALITY quality : {D3DRMRENDER_WIREFRAME, D3DRMRENDER_FLAT}) {
+        ASSERT_EQ(device->SetQuality(quality), D3DRM_OK);
+        // Counter-clockwise as the camera sees it, also once cut by a side of the view.
+        for (const float reach : {3.7f, 12.0f}) {
+            freshMesh();
+            addFace({{-3.7f, -3.7f, 5}, {reach, -3.7f, 5}, {reach, 3.7f, 5}, {-3.7f, 3.7f, 5}},
+                    {200, 100, 50});
+            renderFresh();
+            EXPECT_TRUE(drawn().empty()) << "quality " << quality << ", reach " << reach;
+        }
+    }
+}
+
 struct LightCase {
     const char* name;
     D3DRMLIGHTTYPE type;

@@ -5,6 +5,7 @@
 #include "framework/app_window.h"
 #include "platform/startup.h"
 #include "scene/editing.h"
+#include "support/message_pump.h"
 #include "views/view_window.h"
 
 #include <QAbstractButton>
@@ -40,17 +41,10 @@ EditorSession::~EditorSession() {
 
 int run() {
     int passes = 0;
-    // Qt may need a few rounds to deliver what one round of messages causes.
-    for (int quiet = 0; quiet < 3;) {
-        MSG message;
-        if (takeMessage(&message, false)) {
-            if (processMessage(message))
-                ++passes;
-            quiet = 0;
-        } else {
-            ++quiet;
-        }
-    }
+    testing_support::pumpUntilQuiet([&passes](MSG& message) {
+        if (processMessage(message))
+            ++passes;
+    });
     return passes;
 }
 

@@ -1,5 +1,6 @@
 // Runs a fuzz target once over every file of the folders given, so that the seed corpus
-// and every recorded crash stay regression tests in builds without libFuzzer.
+// stays a regression test in builds without libFuzzer. A folder that is not there fails
+// the run: a corpus that moved must not pass by replaying nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,8 +15,10 @@ int main(int argc, char** argv) {
     int files = 0;
     for (int i = 1; i < argc; ++i) {
         std::error_code error;
-        if (!std::filesystem::is_directory(argv[i], error))
-            continue;
+        if (!std::filesystem::is_directory(argv[i], error)) {
+            std::fprintf(stderr, "no corpus folder %s\n", argv[i]);
+            return 1;
+        }
         for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i])) {
             if (!entry.is_regular_file())
                 continue;

@@ -13,6 +13,7 @@
 namespace scene_test {
 
 void resetScene() {
+    sendRedrawRequestsToTheViews();
     buildRetainedScene();
     newScene();
     for (ViewWindow* view :

@@ -9,8 +9,9 @@
 
 namespace scene_test {
 
-// Builds the retained-mode scene if needed and empties the model through newScene(), with
-// both selections empty and no view marked for redraw.
+// Sends the editing operations' redraw requests to the views as start-up does, builds the
+// retained-mode scene if needed and empties the model through newScene(), with both
+// selections empty and no view marked for redraw.
 void resetScene();
 
 // Hand-written file images: every field is given by the test, little-endian.

@@ -2,6 +2,7 @@
 
 #include "editor/resources.h"
 #include "platform/startup.h"
+#include "support/message_pump.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -54,18 +55,11 @@ LRESULT recordingView(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void pump() {
-    // Qt may need a few rounds to deliver what one round of messages causes.
-    for (int quiet = 0; quiet < 3;) {
-        MSG message;
-        if (takeMessage(&message, false)) {
-            dispatching = &message;
-            DispatchMessageA(&message);
-            dispatching = nullptr;
-            quiet = 0;
-        } else {
-            ++quiet;
-        }
-    }
+    testing_support::pumpUntilQuiet([](MSG& message) {
+        dispatching = &message;
+        DispatchMessageA(&message);
+        dispatching = nullptr;
+    });
 }
 
 Desktop::Desktop() {
