@@ -1,5 +1,6 @@
 #include "editor/ortho_views.h"
 
+#include "editor/command_ids.h"
 #include "framework/app_window.h"
 #include "framework/application.h"
 #include "framework/window_class.h"
@@ -22,12 +23,12 @@ struct OrthoViewWindow {
 const std::array<OrthoViewWindow, 7>& orthoViewWindows() {
     static const std::array<OrthoViewWindow, 7> windows = {{
         {nullptr, nullptr, nullptr, 0},
-        {"Dessus", &topClass, &topAppWindow, 40002},
-        {"Bas", &bottomClass, &bottomAppWindow, 40003},
-        {"Gauche", &leftClass, &leftAppWindow, 40005},
-        {"Droite", &rightClass, &rightAppWindow, 40004},
-        {"Devant", &frontClass, &frontAppWindow, 40006},
-        {"Derriere", &backClass, &backAppWindow, 40007},
+        {"Dessus", &topClass, &topAppWindow, TopViewCommand},
+        {"Bas", &bottomClass, &bottomAppWindow, BottomViewCommand},
+        {"Gauche", &leftClass, &leftAppWindow, LeftViewCommand},
+        {"Droite", &rightClass, &rightAppWindow, RightViewCommand},
+        {"Devant", &frontClass, &frontAppWindow, FrontViewCommand},
+        {"Derriere", &backClass, &backAppWindow, BackViewCommand},
     }};
     return windows;
 }
