@@ -76,7 +76,7 @@ StartUpResult startUp(platform::HINSTANCE instance) {
         return StartUpResult::Failed;
     }
 
-    RulerColour = packColour(100, 100, 100, desktopBitsPerPixel);
+    RulerColour = platform::packPixel(100, 100, 100, desktopBitsPerPixel);
     buildRetainedScene();
     initDialogs(&frameWindow);
     frameWindow.checkMenuItem(RulesCommand);

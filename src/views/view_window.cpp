@@ -141,7 +141,7 @@ int ViewWindow::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     const int depth = surface.depth();
     if (depth != 16 && depth != 24)
         return 0;
-    return surface.fillBack(packColour(r, g, b, depth));
+    return surface.fillBack(platform::packPixel(r, g, b, depth));
 }
 
 int ViewWindow::renderScene() {

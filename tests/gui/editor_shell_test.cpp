@@ -109,7 +109,7 @@ TEST_F(EditorShellTest, StartsMaximisedWithNoViewAndRulesChecked) {
         EXPECT_FALSE(checked(entry.command)) << entry.title;
     EXPECT_TRUE(desktopBitsPerPixel == 16 || desktopBitsPerPixel == 24);
     EXPECT_EQ(theApplication.bitsPerPixel, desktopBitsPerPixel);
-    EXPECT_EQ(RulerColour, packColour(100, 100, 100, desktopBitsPerPixel));
+    EXPECT_EQ(RulerColour, platform::packPixel(100, 100, 100, desktopBitsPerPixel));
 }
 
 TEST_F(EditorShellTest, EachViewOpensAndClosesFromTheMenuAndByItsCloseBox) {

@@ -1,4 +1,5 @@
 // The engine's renderer on small surfaces, at both pixel depths.
+#include "platform/pixel_format.h"
 #include "rm/d3drm.h"
 #include "support/rm_pictures.h"
 
@@ -106,16 +107,12 @@ protected:
     }
 
     std::uint32_t pack(Colour c) const {
-        if (GetParam() == 16)
-            return ((c.red >> 3) << 11) | ((c.green >> 2) << 5) | (c.blue >> 3);
-        return (c.red << 16) | (c.green << 8) | c.blue;
+        return platform::packPixel(c.red, c.green, c.blue, GetParam());
     }
 
     std::uint32_t pixel(int x, int y) const {
         const platform::BYTE* at = surface->bits() + y * surface->pitch() + x * GetParam() / 8;
-        if (GetParam() == 16)
-            return at[0] | (at[1] << 8);
-        return at[0] | (at[1] << 8) | (at[2] << 16);
+        return platform::loadPixel(at, GetParam());
     }
 
     // The pixels that differ from the black background.

@@ -24,7 +24,7 @@ const Command& commandNamed(std::string_view name);
 
 void setDepth(int depth) {
     desktopBitsPerPixel = depth;
-    RulerColour = packColour(100, 100, 100, depth);
+    RulerColour = platform::packPixel(100, 100, 100, depth);
 }
 
 // kvl draws at 24 bits per pixel unless a script says otherwise, and every orthographic
