@@ -109,7 +109,7 @@ INT_PTR faceDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
                 setSelectedFacesColour(colourFromBox(dialog, FaceRedBox),
                                        colourFromBox(dialog, FaceGreenBox),
                                        colourFromBox(dialog, FaceBlueBox));
-            requestRedraw(0);
+            requestRedraw(RedrawAllViews);
             return 1;
         case FaceCancel:
             faceDialogOpen = 0;

@@ -8,17 +8,6 @@
 #include "scene/holders.h"
 #include "views/view_window.h"
 
-void openPerspectiveView() {
-    perspectiveAppWindow.prepare(256, 275, "Perspective", &theApplication, &perspectiveClass,
-                                 &frameWindow, 1);
-    perspectiveAppWindow.setStyleKind(3);
-    perspectiveAppWindow.create(0);
-
-    perspectiveView.open(sceneRoot, &perspectiveAppWindow);
-    setUpPerspectiveView(perspectiveView, sceneRoot, spotLight);
-    perspectiveView.isOpen = 1;
-}
-
 platform::LRESULT perspectiveViewProcedure(platform::HWND window, platform::UINT message,
                                            platform::WPARAM wParam, platform::LPARAM lParam) {
     ViewWindow& view = perspectiveView;

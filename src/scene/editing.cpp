@@ -139,7 +139,7 @@ void deleteSelectedFaces() {
     rebuildMesh();
     clearVertexSelection();
     clearFaceSelection();
-    requestViewsRedraw(0);
+    requestViewsRedraw(RedrawAllViews);
 }
 
 void flipSelectedFaces() {
@@ -173,10 +173,10 @@ void flipSelectedFaces() {
     rebuildMesh();
     clearVertexSelection();
     clearFaceSelection();
-    requestViewsRedraw(0);
+    requestViewsRedraw(RedrawAllViews);
     for (int i = 0; i < n; ++i)
         selectFace(FaceTable.count - 1 - i);
-    requestViewsRedraw(1);
+    requestViewsRedraw(RedrawOrthographicViews);
 }
 
 void newScene() {

@@ -102,7 +102,7 @@ protected:
     void SetUp() override {
         newScene();
         frameWindow.prepare(400, 400, "Kavrel 0.1", &application, frameClass, nullptr, 1);
-        frameWindow.setStyleKind(1);
+        frameWindow.setStyleKind(FrameStyle);
         ASSERT_EQ(frameWindow.create(0), 1);
         initDialogs(&frameWindow);
     }

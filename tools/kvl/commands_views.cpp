@@ -8,6 +8,7 @@
 #include "views/interaction.h"
 #include "views/picking.h"
 #include "views/view_options.h"
+#include "views/view_table.h"
 #include "views/view_window.h"
 #include "views/wireframe.h"
 
@@ -38,12 +39,9 @@ void setDepth(int depth) {
     return true;
 }();
 
-constexpr std::array<std::string_view, 7> ViewNames = {"",      "top",   "bottom", "left",
-                                                       "right", "front", "back"};
-
 std::optional<ViewId> parseView(std::string_view word) {
     for (ViewId view = FirstView; view <= LastView; ++view)
-        if (word == ViewNames[static_cast<std::size_t>(view)])
+        if (word == viewFacts(view).name)
             return view;
     const auto number = parseInt(word);
     if (number && isOrthoView(*number))
