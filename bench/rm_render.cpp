@@ -38,9 +38,7 @@ namespace {
 
 using namespace rm;
 
-D3DVALUE radians(int degrees) {
-    return static_cast<D3DVALUE>(degrees * 3.141592654 * 2 / 360);
-}
+constexpr auto radians = degreesToRadians;
 
 void rotateBy(IDirect3DRMFrame* frame, int ax, int ay, int az) {
     frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, radians(ax));

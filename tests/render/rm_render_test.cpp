@@ -18,9 +18,7 @@ namespace {
 using namespace rm;
 using Pixel = std::pair<int, int>;
 
-constexpr D3DVALUE degrees(int angle) {
-    return static_cast<D3DVALUE>(angle * 3.141592654 * 2 / 360);
-}
+constexpr auto degrees = degreesToRadians;
 
 // The holders' turn: about x, then y, then z, each after what is there.
 void rotateBy(IDirect3DRMFrame* frame, int ax, int ay, int az) {
