@@ -270,29 +270,29 @@ void endDragAndFence() {
         // The rectangle goes from every view that shows it.
         requestRedraw(RedrawOrthographicViews);
     }
-    dragView = 0;
+    dragView = NoView;
 }
 
 int toolCursorIndex(ToolMode mode) {
     switch (mode) {
     case ToolMode::CreateVertex:
-        return 5;
+        return CrossCursor;
     case ToolMode::MoveXY:
-        return 6;
+        return AllDirectionCursor;
     case ToolMode::MoveX:
-        return 8;
+        return RightLeftCursor;
     case ToolMode::MoveY:
-        return 7;
+        return UpDownCursor;
     case ToolMode::MoveZ:
-        return 9;
+        return DepthCursor;
     case ToolMode::SelectVertex:
-        return 1;
+        return MireCursor;
     case ToolMode::SelectFace:
-        return 2;
+        return SelectFaceCursor;
     case ToolMode::Fence:
         break;
     }
-    return 10;
+    return FenceCursor;
 }
 
 void setToolCursor() {

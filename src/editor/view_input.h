@@ -19,7 +19,7 @@
 // "CROSS", "ALLDIRECTION", "UPDOWN", "RIGHTLEFT", "PROFONDEUR", "FENCE" in that order, and
 // the first pop-up of the menu "SUBMENU1"). Null until then: SetCursor(null) hides the
 // cursor and TrackPopupMenu(null, ...) opens nothing.
-constexpr int CursorCount = 11;
+constexpr int CursorCount = FenceCursor + 1;
 extern std::array<platform::HCURSOR, CursorCount> CursorTable;
 extern platform::HMENU viewPopupMenu;
 

@@ -48,7 +48,7 @@ ViewId viewOfCommand(int command) {
     for (const ViewFacts& view : Views)
         if (viewCommand(view.id) == command)
             return view.id;
-    return 0;
+    return NoView;
 }
 
 void openView(ViewId viewId) {

@@ -22,7 +22,7 @@ const ViewWindowFacts& viewWindowFacts(ViewId viewId);
 AppWindow& viewAppWindow(ViewId viewId);
 int viewCommand(ViewId viewId);
 
-// The view whose "Vues" item is `command`, or 0 when no view has it.
+// The view whose "Vues" item is `command`, or NoView when no view has it.
 ViewId viewOfCommand(int command);
 
 // Opens the view `viewId` (1 to 7): its window as an MDI child of the frame at (0, 0),

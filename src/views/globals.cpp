@@ -1,5 +1,6 @@
-// The seven view composites, in the order the program makes them: C++ constructs them top
-// to bottom and destroys them bottom to top, perspective first and top last. They are
+// The seven view composites, in the order the program makes them (CreationOrder,
+// views/view_table.h): C++ constructs them top to bottom and destroys them bottom to top,
+// perspective first and top last. They are
 // constructed before the scene's objects (scene/globals.cpp, in a library linked after
 // this one) and so released after them, as the program has always done.
 #include "scene/editing.h"
