@@ -3,8 +3,6 @@
 #include "editor/app_dialogs.h"
 #include "editor/command_ids.h"
 #include "framework/app_window.h"
-#include "framework/application.h"
-#include "framework/window_class.h"
 #include "scene/holders.h"
 #include "views/view_window.h"
 
