@@ -85,7 +85,7 @@ void BM_DrawOrthoView(benchmark::State& state) {
     buildCapacityScene();
     selectSome();
     desktopBitsPerPixel = depth;
-    RulerColour = packColour(100, 100, 100, depth);
+    RulerColour = platform::packPixel(100, 100, 100, depth);
     // Everything on: rulers, mouse axes in this view and a fence in progress.
     showRulers = 1;
     showMouseAxes = 1;

@@ -64,7 +64,7 @@ void paintFacePreview(HWND dialog) {
 
 INT_PTR positionDialogProcedure(HWND dialog, UINT message, WPARAM, LPARAM) {
     if (message == WM_CLOSE) {
-        frameWindow.uncheckMenuItem(MousePositionCommand);
+        frameWindow.uncheckMenuItem(PositionCommand);
         positionDialog.window = dialog;
         positionDialog.end();
     }
@@ -104,12 +104,12 @@ INT_PTR faceDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return 1;
     case WM_COMMAND:
         switch (commandId(wParam)) {
-        case IDOK:
+        case FaceOk:
             if (FaceSelection.count > 0)
                 setSelectedFacesColour(colourFromBox(dialog, FaceRedBox),
                                        colourFromBox(dialog, FaceGreenBox),
                                        colourFromBox(dialog, FaceBlueBox));
-            requestRedraw(0);
+            requestRedraw(RedrawAllViews);
             return 1;
         case FaceCancel:
             faceDialogOpen = 0;
@@ -140,7 +140,7 @@ INT_PTR copyDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_INITDIALOG:
         return 1;
     case WM_COMMAND:
-        if (commandId(wParam) == IDOK) {
+        if (commandId(wParam) == CopyOk) {
             std::array<double, 3> offset{};
             const std::array<int, 3> boxes{CopyX, CopyY, CopyZ};
             for (std::size_t axis = 0; axis < boxes.size(); ++axis) {
@@ -150,7 +150,7 @@ INT_PTR copyDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             }
             copySelection(offset[0], offset[1], offset[2]);
             EndDialog(dialog, 0);
-        } else if (commandId(wParam) == IDCANCEL) {
+        } else if (commandId(wParam) == CopyCancel) {
             EndDialog(dialog, 0);
         }
         return 1;

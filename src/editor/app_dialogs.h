@@ -2,36 +2,10 @@
 // editing (modeless) and vertex copy (modal), with their procedures.
 #pragma once
 
+#include "editor/command_ids.h"
 #include "framework/dialog_window.h"
 
 class AppWindow;
-
-// Control ids of the templates.
-namespace dialog_ids {
-// POSITIONDLG
-constexpr int PositionX = 1000;
-constexpr int PositionY = 1001;
-constexpr int PositionZ = 1002;
-constexpr int PositionSY = 1004;
-constexpr int PositionSX = 1005;
-constexpr int PositionSZ = 1006; // never filled
-// EDITFACEDLG (OK is IDOK)
-constexpr int FaceCancel = 1006;
-constexpr int FaceRedBar = 1008;
-constexpr int FaceGreenBar = 1009;
-constexpr int FaceBlueBar = 1010;
-constexpr int FaceRedBox = 1011;
-constexpr int FaceGreenBox = 1012;
-constexpr int FaceBlueBox = 1013;
-constexpr int FaceFlip = 1017;
-// COPYDLG (OK is IDOK, "Cancel" IDCANCEL)
-constexpr int CopyX = 1016;
-constexpr int CopyY = 1017;
-constexpr int CopyZ = 1018;
-} // namespace dialog_ids
-
-// The main-menu command "Position de la souris", checked while the position dialog shows.
-constexpr int MousePositionCommand = 40038;
 
 extern DialogWindow positionDialog; // "POSITIONDLG"
 extern DialogWindow aboutDialog;    // "ABOUTDLG"

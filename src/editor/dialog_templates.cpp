@@ -1,10 +1,12 @@
 #include "editor/dialog_templates.h"
 
+#include "editor/command_ids.h"
 #include "platform/dialog_template.h"
 
 #include <array>
 
 using namespace platform;
+using namespace dialog_ids;
 
 namespace {
 
@@ -20,15 +22,15 @@ constexpr std::array<DialogItemTemplate, 12> positionItems{{
     {StaticClass, "X:", IDC_STATIC, SS_LEFT, 0, 5, 5, 10, 8},
     {StaticClass, "Y:", IDC_STATIC, SS_LEFT, 0, 5, 15, 10, 8},
     {StaticClass, "Z:", IDC_STATIC, SS_LEFT, 0, 5, 25, 8, 10},
-    {StaticClass, "", 1000, SS_LEFT, 0, 20, 5, 55, 8},
-    {StaticClass, "", 1001, SS_LEFT, 0, 20, 15, 55, 8},
-    {StaticClass, "", 1002, SS_LEFT, 0, 20, 25, 55, 8},
+    {StaticClass, "", PositionX, SS_LEFT, 0, 20, 5, 55, 8},
+    {StaticClass, "", PositionY, SS_LEFT, 0, 20, 15, 55, 8},
+    {StaticClass, "", PositionZ, SS_LEFT, 0, 20, 25, 55, 8},
     {StaticClass, "SX:", IDC_STATIC, SS_LEFT, 0, 5, 35, 15, 8},
-    {StaticClass, "", 1005, SS_LEFT, 0, 20, 35, 60, 8},
+    {StaticClass, "", PositionSX, SS_LEFT, 0, 20, 35, 60, 8},
     {StaticClass, "SY:", IDC_STATIC, SS_LEFT, 0, 5, 45, 15, 8},
-    {StaticClass, "", 1004, SS_LEFT, 0, 20, 45, 60, 8},
+    {StaticClass, "", PositionSY, SS_LEFT, 0, 20, 45, 60, 8},
     {StaticClass, "SZ:", IDC_STATIC, SS_LEFT, 0, 5, 55, 15, 8},
-    {StaticClass, "", 1006, SS_LEFT, 0, 20, 55, 60, 8},
+    {StaticClass, "", PositionSZ, SS_LEFT, 0, 20, 55, 60, 8},
 }};
 
 // The comment lines point to this project's own issue tracker; the program names no
@@ -50,23 +52,23 @@ constexpr std::array<DialogItemTemplate, 7> aboutItems{{
 }};
 
 constexpr std::array<DialogItemTemplate, 9> faceItems{{
-    {ButtonClass, "OK", 1, DefaultButtonStyle, 0, 130, 5, 50, 14},
-    {ButtonClass, "Cancel", 1006, ButtonStyle, 0, 129, 24, 50, 14},
-    {ScrollBarClass, "", 1008, BarStyle, 0, 5, 5, 65, 8},
-    {ScrollBarClass, "", 1009, BarStyle, 0, 5, 15, 65, 8},
-    {ScrollBarClass, "", 1010, BarStyle, 0, 5, 25, 65, 8},
-    {EditClass, "", 1011, EditStyle, 0, 75, 5, 25, 12},
-    {EditClass, "", 1012, EditStyle, 0, 75, 15, 25, 12},
-    {EditClass, "", 1013, EditStyle, 0, 75, 25, 25, 12},
-    {ButtonClass, "Inverser", 1017, ButtonStyle, 0, 130, 44, 49, 12},
+    {ButtonClass, "OK", FaceOk, DefaultButtonStyle, 0, 130, 5, 50, 14},
+    {ButtonClass, "Cancel", FaceCancel, ButtonStyle, 0, 129, 24, 50, 14},
+    {ScrollBarClass, "", FaceRedBar, BarStyle, 0, 5, 5, 65, 8},
+    {ScrollBarClass, "", FaceGreenBar, BarStyle, 0, 5, 15, 65, 8},
+    {ScrollBarClass, "", FaceBlueBar, BarStyle, 0, 5, 25, 65, 8},
+    {EditClass, "", FaceRedBox, EditStyle, 0, 75, 5, 25, 12},
+    {EditClass, "", FaceGreenBox, EditStyle, 0, 75, 15, 25, 12},
+    {EditClass, "", FaceBlueBox, EditStyle, 0, 75, 25, 25, 12},
+    {ButtonClass, "Inverser", FaceFlip, ButtonStyle, 0, 130, 44, 49, 12},
 }};
 
 constexpr std::array<DialogItemTemplate, 8> copyItems{{
-    {ButtonClass, "OK", 1, DefaultButtonStyle, 0, 90, 10, 30, 10},
-    {ButtonClass, "Cancel", 2, ButtonStyle, 0, 90, 25, 30, 10},
-    {EditClass, "", 1016, EditStyle, 0, 40, 10, 40, 10},
-    {EditClass, "", 1017, EditStyle, 0, 40, 25, 40, 10},
-    {EditClass, "", 1018, EditStyle, 0, 40, 40, 40, 10},
+    {ButtonClass, "OK", CopyOk, DefaultButtonStyle, 0, 90, 10, 30, 10},
+    {ButtonClass, "Cancel", CopyCancel, ButtonStyle, 0, 90, 25, 30, 10},
+    {EditClass, "", CopyX, EditStyle, 0, 40, 10, 40, 10},
+    {EditClass, "", CopyY, EditStyle, 0, 40, 25, 40, 10},
+    {EditClass, "", CopyZ, EditStyle, 0, 40, 40, 40, 10},
     {StaticClass, "Offset X:", IDC_STATIC, SS_LEFT, 0, 5, 10, 30, 10},
     {StaticClass, "Offset Y:", IDC_STATIC, SS_LEFT, 0, 5, 25, 30, 10},
     {StaticClass, "Offset Z:", IDC_STATIC, SS_LEFT, 0, 5, 40, 30, 10},

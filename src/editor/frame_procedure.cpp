@@ -1,11 +1,10 @@
 #include "editor/frame_procedure.h"
 
 #include "editor/app_dialogs.h"
-#include "editor/lit_view.h"
-#include "editor/ortho_views.h"
 #include "editor/scene_dialogs.h"
 #include "editor/startup.h"
 #include "editor/unsaved_work.h"
+#include "editor/view_windows.h"
 #include "framework/app_window.h"
 #include "scene/editing.h"
 #include "scene/holders.h"
@@ -13,14 +12,12 @@
 #include "views/view_options.h"
 #include "views/view_window.h"
 
-#include <array>
-
 namespace {
 
 using platform::LRESULT;
 using platform::WPARAM;
 
-void toggleOrthoView(int viewId) {
+void toggleView(ViewId viewId) {
     const int command = viewCommand(viewId);
     ViewWindow& view = viewWindow(viewId);
     if (view.isOpen == 1) {
@@ -33,17 +30,6 @@ void toggleOrthoView(int viewId) {
     }
 }
 
-void togglePerspectiveView() {
-    if (perspectiveView.isOpen == 1) {
-        frameWindow.uncheckMenuItem(PerspectiveCommand);
-        perspectiveView.close();
-        perspectiveAppWindow.postClose();
-    } else {
-        frameWindow.checkMenuItem(PerspectiveCommand);
-        openPerspectiveView();
-    }
-}
-
 void toggleOption(int& flag, int command) {
     if (flag != 0) {
         frameWindow.uncheckMenuItem(command);
@@ -52,27 +38,21 @@ void toggleOption(int& flag, int command) {
         frameWindow.checkMenuItem(command);
         flag = 1;
     }
-    requestRedraw(1);
+    requestRedraw(RedrawOrthographicViews);
 }
 
 // The views move on the screen with the frame, and they present into their
 // screenClientRect, so it must be current before the next redraw pass.
 void refreshOpenViews() {
-    constexpr std::array<int, 6> order = {1, 6, 5, 2, 4, 3};
-    for (const int viewId : order)
+    for (const ViewId viewId : FrameMoveOrder)
         if (viewWindow(viewId).isOpen != 0)
             viewAppWindow(viewId).refreshGeometry();
-    if (perspectiveView.isOpen != 0)
-        perspectiveAppWindow.refreshGeometry();
 }
 
 void closeSequence() {
-    constexpr std::array<int, 6> order = {1, 2, 3, 4, 5, 6};
-    for (const int viewId : order)
-        if (viewWindow(viewId).isOpen != 0)
-            viewAppWindow(viewId).postClose();
-    if (perspectiveView.isOpen != 0)
-        perspectiveAppWindow.postClose();
+    for (const ViewFacts& view : Views)
+        if (view.composite->isOpen != 0)
+            viewAppWindow(view.id).postClose();
     quitRequested = 1;
     // A close by the close box arrives while the loop waits for a message: this one lets
     // it see quitRequested. It goes to no window.
@@ -86,7 +66,7 @@ bool runCommand(WPARAM command) {
         if (confirmUnsavedWork() == 1) {
             newScene();
             rememberSceneAsSaved();
-            requestRedraw(0);
+            requestRedraw(RedrawAllViews);
         }
         break;
     case SaveCommand:
@@ -99,7 +79,7 @@ bool runCommand(WPARAM command) {
         if (confirmUnsavedWork() == 1) {
             if (loadScene() == 1)
                 rememberSceneAsSaved();
-            requestRedraw(0);
+            requestRedraw(RedrawAllViews);
         }
         break;
     case ImportCommand:
@@ -114,14 +94,14 @@ bool runCommand(WPARAM command) {
         return false;
     case CopyCommand:
         copyDialog.show(DialogWindow::Modal);
-        requestRedraw(1);
+        requestRedraw(RedrawOrthographicViews);
         break;
     case DeleteCommand:
         deleteSelectedFaces();
         break;
     case InvertCommand:
         invertSelection();
-        requestRedraw(1);
+        requestRedraw(RedrawOrthographicViews);
         break;
     case MouseAxesCommand:
         toggleOption(showMouseAxes, MouseAxesCommand);
@@ -136,38 +116,26 @@ bool runCommand(WPARAM command) {
         }
         break;
     case TopViewCommand:
-        toggleOrthoView(1);
-        break;
     case BottomViewCommand:
-        toggleOrthoView(2);
-        break;
     case RightViewCommand:
-        toggleOrthoView(4);
-        break;
     case LeftViewCommand:
-        toggleOrthoView(3);
-        break;
     case FrontViewCommand:
-        toggleOrthoView(5);
-        break;
     case BackViewCommand:
-        toggleOrthoView(6);
-        break;
     case PerspectiveCommand:
-        togglePerspectiveView();
+        toggleView(viewOfCommand(static_cast<int>(command)));
         break;
     case FaceCommand:
         createFaceFromSelection();
-        requestRedraw(0);
+        requestRedraw(RedrawAllViews);
         break;
     case MeshCommand:
         generateGrid();
-        requestRedraw(0);
+        requestRedraw(RedrawAllViews);
         break;
     case StopCommand:
         meshFrame.setRotation(0, 0, 0);
         spinning = 0;
-        requestRedraw(0);
+        requestRedraw(RedrawAllViews);
         break;
     case StartCommand:
         spinning = 1;
@@ -204,21 +172,20 @@ LRESULT frameWindowProcedure(platform::HWND window, platform::UINT message, WPAR
         // The views went with the frame, and the close requests posted to them are never
         // taken: their composites let go of what they hold now, so that the last redraw
         // pass has nothing to draw into windows that no longer exist.
-        for (int viewId = 1; viewId <= 6; ++viewId)
-            viewWindow(viewId).close();
-        perspectiveView.close();
+        for (const ViewFacts& view : Views)
+            view.composite->close();
         return result;
     }
     case platform::WM_MOVE:
         frameWindow.refreshGeometry();
         refreshOpenViews();
-        requestRedraw(1);
+        requestRedraw(RedrawOrthographicViews);
         break;
     case platform::WM_SIZE:
         frameWindow.refreshAndFitClient(static_cast<int>(lParam & 0xFFFF),
                                         static_cast<int>((lParam >> 16) & 0xFFFF));
         refreshOpenViews();
-        requestRedraw(1);
+        requestRedraw(RedrawOrthographicViews);
         break;
     default:
         break;

@@ -3,39 +3,11 @@
 // frame moves or is resized, and the close sequence.
 #pragma once
 
+#include "editor/command_ids.h"
 #include "platform/window.h"
 
 // The frame's caption, also the caption of the unsaved-work question.
 inline constexpr const char* FrameTitle = "Kavrel 0.1";
-
-// The commands of "MENU1".
-enum MainMenuCommand : int {
-    QuitCommand = 40001,        // "Quitter"
-    TopViewCommand = 40002,     // "Dessus"
-    BottomViewCommand = 40003,  // "Bas"
-    RightViewCommand = 40004,   // "Droite"
-    LeftViewCommand = 40005,    // "Gauche"
-    FrontViewCommand = 40006,   // "Devant"
-    BackViewCommand = 40007,    // "Derrière"
-    FaceCommand = 40009,        // "Face"
-    PerspectiveCommand = 40022, // "Perspective"
-    StopCommand = 40030,        // "Stop"
-    StartCommand = 40031,       // "Start"
-    MouseAxesCommand = 40036,   // "Axe de la souris"
-    RulesCommand = 40037,       // "Regles"
-    PositionCommand = 40038,    // "Position de la souris"
-    MeshCommand = 40039,        // "Mesh"
-    AboutCommand = 40040,       // "About"
-    CopyCommand = 40041,        // "Copier"
-    PasteCommand = 40042,       // "Coller"
-    InvertCommand = 40043,      // "Inverser la sélection"
-    DeleteCommand = 40044,      // "Suprimer"
-    NewCommand = 40045,         // "Nouveau"
-    SaveCommand = 40046,        // "Sauvegarder..."
-    LoadCommand = 40047,        // "Charger..."
-    ImportCommand = 40050,      // "Importer..."
-    ExportCommand = 40051,      // "Exporter..."
-};
 
 // The window procedure of "ClassFenetrePrincipale". Unhandled messages, and handled ones
 // unless said otherwise, go on to DefWindowProcA (the ordinary default procedure: the frame

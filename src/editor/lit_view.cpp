@@ -1,28 +1,10 @@
 #include "editor/lit_view.h"
 
 #include "editor/app_dialogs.h"
+#include "editor/command_ids.h"
 #include "framework/app_window.h"
-#include "framework/application.h"
-#include "framework/window_class.h"
 #include "scene/holders.h"
 #include "views/view_window.h"
-
-namespace {
-
-constexpr int PerspectiveMenuItem = 40022;
-
-} // namespace
-
-void openPerspectiveView() {
-    perspectiveAppWindow.prepare(256, 275, "Perspective", &theApplication, &perspectiveClass,
-                                 &frameWindow, 1);
-    perspectiveAppWindow.setStyleKind(3);
-    perspectiveAppWindow.create(0);
-
-    perspectiveView.open(sceneRoot, &perspectiveAppWindow);
-    setUpPerspectiveView(perspectiveView, sceneRoot, spotLight);
-    perspectiveView.isOpen = 1;
-}
 
 platform::LRESULT perspectiveViewProcedure(platform::HWND window, platform::UINT message,
                                            platform::WPARAM wParam, platform::LPARAM lParam) {
@@ -30,7 +12,7 @@ platform::LRESULT perspectiveViewProcedure(platform::HWND window, platform::UINT
     switch (message) {
     case platform::WM_DESTROY:
         view.close();
-        frameWindow.uncheckMenuItem(PerspectiveMenuItem);
+        frameWindow.uncheckMenuItem(PerspectiveCommand);
         break;
     case platform::WM_MOVE:
     case platform::WM_SIZE:

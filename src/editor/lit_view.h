@@ -9,12 +9,6 @@
 
 #include "platform/window.h"
 
-// Opens the view: its window as an MDI child of the frame at (0, 0), 256 x 275, titled
-// "Perspective"; its composite on that window with the camera, the flat quality (136) and
-// the three lights of setUpPerspectiveView (views/view_window.h), the spot light being
-// spotLight. Marks it for redraw and sets isOpen. Assumes the view is closed.
-void openPerspectiveView();
-
 // The window procedure of "ClassFenetrePERSPECTIVE". Messages it does not end itself go on
 // to the default MDI child handling.
 platform::LRESULT perspectiveViewProcedure(platform::HWND window, platform::UINT message,

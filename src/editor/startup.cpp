@@ -6,6 +6,7 @@
 #include "editor/resources.h"
 #include "editor/unsaved_work.h"
 #include "editor/view_input.h"
+#include "editor/view_windows.h"
 #include "framework/app_window.h"
 #include "framework/application.h"
 #include "framework/window_class.h"
@@ -28,13 +29,6 @@ constexpr std::array<const char*, CursorCount> CursorNames = {
     "NORMAL",       "MIRE",   "SELECTFACE", "CREATEVERTEX", "SHARE", "CROSS",
     "ALLDIRECTION", "UPDOWN", "RIGHTLEFT",  "PROFONDEUR",   "FENCE"};
 
-struct ClassRegistration {
-    WindowClass* windowClass;
-    const char* name;
-    platform::WNDPROC procedure;
-    int useArrowCursor;
-};
-
 } // namespace
 
 StartUpResult startUp(platform::HINSTANCE instance) {
@@ -54,30 +48,26 @@ StartUpResult startUp(platform::HINSTANCE instance) {
     for (std::size_t index = 0; index < CursorNames.size(); ++index)
         CursorTable[index] = platform::LoadCursorA(instance, CursorNames[index]);
 
-    const std::array<ClassRegistration, 8> classes = {{
-        {&mainClass, "ClassFenetrePrincipale", frameWindowProcedure, 1},
-        {&topClass, "ClassFenetreTOP", topViewProcedure, 0},
-        {&bottomClass, "ClassFenetreBOTTOM", bottomViewProcedure, 0},
-        {&rightClass, "ClassFenetreRIGHT", rightViewProcedure, 0},
-        {&leftClass, "ClassFenetreLEFT", leftViewProcedure, 0},
-        {&backClass, "ClassFenetreBACK", backViewProcedure, 0},
-        {&frontClass, "ClassFenetreFRONT", frontViewProcedure, 0},
-        {&perspectiveClass, "ClassFenetrePERSPECTIVE", perspectiveViewProcedure, 0},
-    }};
-    for (const ClassRegistration& entry : classes)
-        entry.windowClass->registerClass(entry.name, entry.procedure, instance, "MENU1", "ICON1",
-                                         entry.useArrowCursor);
+    // The frame's class has the arrow cursor; the views' have none, their tool's cursor
+    // being the only one.
+    mainClass.registerClass("ClassFenetrePrincipale", frameWindowProcedure, instance, "MENU1",
+                            "ICON1", 1);
+    for (const ViewId viewId : CreationOrder) {
+        const ViewWindowFacts& entry = viewWindowFacts(viewId);
+        entry.windowClass->registerClass(viewFacts(viewId).className, entry.procedure, instance,
+                                         "MENU1", "ICON1", 0);
+    }
 
     theApplication.setup(instance, platform::SW_SHOWMAXIMIZED, desktopBitsPerPixel);
 
     frameWindow.prepare(400, 400, FrameTitle, &theApplication, &mainClass, nullptr, 1);
-    frameWindow.setStyleKind(1);
+    frameWindow.setStyleKind(FrameStyle);
     if (frameWindow.create(1) == 0) {
         std::fprintf(stderr, "kavrel : la fenêtre principale n'a pas pu être créée.\n");
         return StartUpResult::Failed;
     }
 
-    RulerColour = packColour(100, 100, 100, desktopBitsPerPixel);
+    RulerColour = platform::packPixel(100, 100, 100, desktopBitsPerPixel);
     buildRetainedScene();
     initDialogs(&frameWindow);
     frameWindow.checkMenuItem(RulesCommand);
@@ -86,14 +76,15 @@ StartUpResult startUp(platform::HINSTANCE instance) {
 }
 
 void redrawPass() {
-    // Views are drawn in this order; the perspective view last.
-    constexpr std::array<int, 6> orthoOrder = {1, 2, 3, 4, 6, 5};
-    for (const int viewId : orthoOrder) {
+    for (const ViewId viewId : RedrawOrder) {
         const ViewWindow& view = viewWindow(viewId);
-        if (view.isOpen != 0 && view.needsRedraw != 0)
-            drawOrthoView(viewId);
-    }
-    if (perspectiveView.isOpen != 0) {
+        if (view.isOpen == 0)
+            continue;
+        if (viewId != PerspectiveView) {
+            if (view.needsRedraw != 0)
+                drawOrthoView(viewId);
+            continue;
+        }
         if (perspectiveView.needsRedraw != 0) {
             perspectiveView.clear(5, 5, 5);
             perspectiveView.renderScene();

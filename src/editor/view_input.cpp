@@ -1,7 +1,7 @@
 #include "editor/view_input.h"
 
 #include "editor/app_dialogs.h"
-#include "editor/ortho_views.h"
+#include "editor/view_windows.h"
 #include "framework/app_window.h"
 #include "scene/editing.h"
 #include "scene/model.h"
@@ -89,7 +89,7 @@ void dragStep(ViewId view, bool storePosition) {
         dragPrevV = v;
     }
     moveSelection(offset.dx, offset.dy, offset.dz);
-    requestRedraw(0);
+    requestRedraw(RedrawAllViews);
 }
 
 void markForRedraw(ViewId view) {
@@ -120,7 +120,7 @@ void mouseMove(ViewId view, WPARAM wParam, LPARAM lParam) {
     } else if (toolMode == ToolMode::Fence && fenceActive) {
         dragView = view;
         // Every view draws the rectangle to the mouse: none may keep an older one.
-        requestRedraw(1);
+        requestRedraw(RedrawOrthographicViews);
     }
 }
 
@@ -145,7 +145,7 @@ void leftPress(ViewId view, LPARAM lParam) {
         fenceActive = true;
         dragView = view;
         // The emptied selections and the new rectangle show in every view.
-        requestRedraw(1);
+        requestRedraw(RedrawOrthographicViews);
     }
 }
 
@@ -157,7 +157,7 @@ void leftRelease(ViewId view, WPARAM wParam, LPARAM lParam) {
     switch (toolMode) {
     case ToolMode::CreateVertex:
         appendVertex(mouseWorld.x, mouseWorld.y, mouseWorld.z);
-        requestRedraw(0);
+        requestRedraw(RedrawAllViews);
         break;
     case ToolMode::MoveXY:
     case ToolMode::MoveX:
@@ -174,20 +174,20 @@ void leftRelease(ViewId view, WPARAM wParam, LPARAM lParam) {
         const int picked = pickVertex(view);
         if (picked >= 0)
             toggleVertexSelection(picked);
-        requestRedraw(1);
+        requestRedraw(RedrawOrthographicViews);
         break;
     }
     case ToolMode::SelectFace:
         if (!keepSelection)
             clearFaceSelection();
         pickFace(view);
-        requestRedraw(1);
+        requestRedraw(RedrawOrthographicViews);
         break;
     case ToolMode::Fence:
         fenceSelect(fenceAnchorX, fenceAnchorY, static_cast<int>(mousePixel.x),
                     static_cast<int>(mousePixel.y), view);
         fenceActive = false;
-        requestRedraw(1);
+        requestRedraw(RedrawOrthographicViews);
         break;
     }
     // A release in any tool ends what its press began.
@@ -220,7 +220,7 @@ void popUpCommand(int command) {
     case CreateFaceCommand:
         // Fewer than three selected vertices make no face; the views are redrawn anyway.
         createFaceFromSelection();
-        requestRedraw(0);
+        requestRedraw(RedrawAllViews);
         break;
     case EditFacesCommand:
         if (FaceSelection.count != 0 && faceDialogOpen == 0) {
@@ -242,11 +242,11 @@ void popUpCommand(int command) {
         break;
     case HideSelectionCommand:
         hideSelectedVertices();
-        requestRedraw(1);
+        requestRedraw(RedrawOrthographicViews);
         break;
     case ShowVerticesCommand:
         showAllVertices();
-        requestRedraw(0);
+        requestRedraw(RedrawAllViews);
         break;
     default: // "Fermer le Menu" and anything else
         break;
@@ -268,31 +268,31 @@ void endDragAndFence() {
     if (fenceActive) {
         fenceActive = false;
         // The rectangle goes from every view that shows it.
-        requestRedraw(1);
+        requestRedraw(RedrawOrthographicViews);
     }
-    dragView = 0;
+    dragView = NoView;
 }
 
 int toolCursorIndex(ToolMode mode) {
     switch (mode) {
     case ToolMode::CreateVertex:
-        return 5;
+        return CrossCursor;
     case ToolMode::MoveXY:
-        return 6;
+        return AllDirectionCursor;
     case ToolMode::MoveX:
-        return 8;
+        return RightLeftCursor;
     case ToolMode::MoveY:
-        return 7;
+        return UpDownCursor;
     case ToolMode::MoveZ:
-        return 9;
+        return DepthCursor;
     case ToolMode::SelectVertex:
-        return 1;
+        return MireCursor;
     case ToolMode::SelectFace:
-        return 2;
+        return SelectFaceCursor;
     case ToolMode::Fence:
         break;
     }
-    return 10;
+    return FenceCursor;
 }
 
 void setToolCursor() {

@@ -8,6 +8,7 @@
 // axes). The fence's rectangle is drawn in every view, so all six follow it.
 #pragma once
 
+#include "editor/command_ids.h"
 #include "platform/window.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
@@ -18,24 +19,9 @@
 // "CROSS", "ALLDIRECTION", "UPDOWN", "RIGHTLEFT", "PROFONDEUR", "FENCE" in that order, and
 // the first pop-up of the menu "SUBMENU1"). Null until then: SetCursor(null) hides the
 // cursor and TrackPopupMenu(null, ...) opens nothing.
-constexpr int CursorCount = 11;
+constexpr int CursorCount = FenceCursor + 1;
 extern std::array<platform::HCURSOR, CursorCount> CursorTable;
 extern platform::HMENU viewPopupMenu;
-
-// The commands of the views' pop-up menu.
-constexpr int SelectionCommand = 40019;
-constexpr int SelectionFaceCommand = 40032;
-constexpr int FenceCommand = 40033;
-constexpr int CreateVertexCommand = 40020;
-constexpr int CreateFaceCommand = 40018;
-constexpr int EditFacesCommand = 40017;
-constexpr int MoveXYCommand = 40012;
-constexpr int MoveXCommand = 40013;
-constexpr int MoveYCommand = 40014;
-constexpr int MoveZCommand = 40015;
-constexpr int HideSelectionCommand = 40034;
-constexpr int ShowVerticesCommand = 40035;
-constexpr int CloseMenuCommand = 40021;
 
 // The CursorTable index shown in each tool: CROSS, ALLDIRECTION, RIGHTLEFT, UPDOWN,
 // PROFONDEUR, MIRE, SELECTFACE, FENCE for CreateVertex .. Fence.

@@ -43,26 +43,26 @@ void AppWindow::prepare(int clientWidth, int clientHeight, const char* caption, 
 
 void AppWindow::setStyleKind(int kind) {
     switch (kind) {
-    case 0:
+    case PopupStyle:
         style = WS_POPUP | WS_VISIBLE;
         break;
-    case 1:
+    case FrameStyle:
         style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
         exStyle = WS_EX_OVERLAPPEDWINDOW;
         break;
-    case 2:
+    case CaptionStyle:
         style = WS_CAPTION | WS_VISIBLE;
         break;
-    case 3:
+    case CaptionCloseStyle:
         style = WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
         break;
-    case 4:
+    case CaptionCloseScrollStyle:
         style = WS_CAPTION | WS_SYSMENU | WS_HSCROLL | WS_VSCROLL | WS_VISIBLE;
         break;
-    case 5:
+    case CaptionCloseMinimiseStyle:
         style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE;
         break;
-    case 6:
+    case CaptionMinimiseStyle:
         style = WS_CAPTION | WS_MINIMIZEBOX | WS_VISIBLE;
         break;
     default:

@@ -13,6 +13,17 @@
 class Application;
 class WindowClass;
 
+// The kinds of setStyleKind: the window styles (and extended style) a window is made with.
+enum WindowStyleKind : int {
+    PopupStyle = 0,                // WS_POPUP
+    FrameStyle = 1,                // WS_OVERLAPPEDWINDOW, extended WS_EX_OVERLAPPEDWINDOW
+    CaptionStyle = 2,              // WS_CAPTION
+    CaptionCloseStyle = 3,         // WS_CAPTION | WS_SYSMENU: the views
+    CaptionCloseScrollStyle = 4,   // as 3 with both scroll bars
+    CaptionCloseMinimiseStyle = 5, // as 3 with WS_MINIMIZEBOX
+    CaptionMinimiseStyle = 6,      // WS_CAPTION | WS_MINIMIZEBOX
+};
+
 class AppWindow {
 public:
     AppWindow() = default;
@@ -26,7 +37,8 @@ public:
     // (else the client size). Touches no window.
     void prepare(int clientWidth, int clientHeight, const char* caption, Application* app,
                  const WindowClass* windowClass, AppWindow* frame, int adjust);
-    // Sets style (and for kind 1 exStyle) from the kind, 0 to 6; other kinds change nothing.
+    // Sets style (and for FrameStyle exStyle) from a WindowStyleKind, always with
+    // WS_VISIBLE; other numbers change nothing.
     void setStyleKind(int kind);
     // Creates and shows the window; a top-level window also gets its MDI client when
     // `withMdiClient` is 1. Afterwards width, height and the rectangles are current.

@@ -1,5 +1,6 @@
 #include "platform/ddraw.h"
 
+#include "platform/pixel_format.h"
 #include "platform/present.h"
 
 #include <algorithm>
@@ -11,13 +12,6 @@ namespace platform {
 namespace {
 
 constexpr int MaxSurfaceSide = 8192;
-
-void writePixel(BYTE* at, int depth, DWORD value) {
-    at[0] = static_cast<BYTE>(value);
-    at[1] = static_cast<BYTE>(value >> 8);
-    if (depth == 24)
-        at[2] = static_cast<BYTE>(value >> 16);
-}
 
 RECT clipToSurface(const RECT* area, int width, int height) {
     RECT r{0, 0, width, height};
@@ -151,7 +145,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* destination, IDirectDrawSurface* source, R
         // runs in every redraw.
         BYTE* first = memory.get() + static_cast<std::ptrdiff_t>(r.top) * rowPitch + r.left * bytes;
         for (LONG x = r.left; x < r.right; ++x)
-            writePixel(first + (x - r.left) * bytes, depth, fx->dwFillColor);
+            storePixel(first + (x - r.left) * bytes, fx->dwFillColor, depth);
         const std::size_t length = static_cast<std::size_t>(r.right - r.left) * bytes;
         for (LONG y = r.top + 1; y < r.bottom; ++y)
             std::memcpy(first + static_cast<std::ptrdiff_t>(y - r.top) * rowPitch, first, length);

@@ -1,35 +1,28 @@
 #include "platform/present.h"
 
+#include "platform/pixel_format.h"
 #include "platform/window_widgets.h"
 
 namespace platform {
 
 namespace {
 
-// The part `area` of a back buffer as 32-bit RGB. A 5-6-5 channel is widened by repeating
-// its top bits, so that black stays 0 and full intensity becomes 255.
+// The part `area` of a back buffer as 32-bit RGB, a 5-6-5 pixel widened as unpackPixel
+// widens it.
 QImage convert(const IDirectDrawSurface& source, const RECT& area) {
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     QImage image(width, height, QImage::Format_RGB32);
     const BYTE* bits = source.bits();
-    const int bytes = source.bitsPerPixel() / 8;
+    const int depth = source.bitsPerPixel();
+    const int bytes = depth / 8;
     for (int y = 0; y < height; ++y) {
         const BYTE* row = bits + static_cast<std::ptrdiff_t>(area.top + y) * source.pitch() +
                           static_cast<std::ptrdiff_t>(area.left) * bytes;
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x, row += bytes) {
-            if (bytes == 2) {
-                const unsigned value = row[0] | (row[1] << 8);
-                const unsigned r = value >> 11;
-                const unsigned g = (value >> 5) & 0x3F;
-                const unsigned b = value & 0x1F;
-                out[x] = qRgb(static_cast<int>((r << 3) | (r >> 2)),
-                              static_cast<int>((g << 2) | (g >> 4)),
-                              static_cast<int>((b << 3) | (b >> 2)));
-            } else {
-                out[x] = qRgb(row[2], row[1], row[0]);
-            }
+            const PixelColour colour = unpackPixel(loadPixel(row, depth), depth);
+            out[x] = qRgb(colour.red, colour.green, colour.blue);
         }
     }
     return image;

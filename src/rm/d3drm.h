@@ -29,6 +29,12 @@ using platform::ULONG;
 using platform::WORD;
 
 using D3DVALUE = float;
+
+// Whole degrees as the radians the program turns frames by: pi to ten digits, in double,
+// passed on in single precision.
+constexpr D3DVALUE degreesToRadians(int degrees) {
+    return static_cast<D3DVALUE>(degrees * 3.141592654 * 2 / 360);
+}
 using D3DCOLOR = std::uint32_t; // 0xAARRGGBB
 
 struct D3DVECTOR {

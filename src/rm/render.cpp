@@ -75,14 +75,7 @@ unsigned toByte(float value) {
 
 template <int Bytes>
 void writePixel(platform::BYTE* at, DWORD colour) {
-    if constexpr (Bytes == 2) {
-        const auto value = static_cast<std::uint16_t>(colour);
-        std::memcpy(at, &value, 2);
-    } else {
-        at[0] = static_cast<platform::BYTE>(colour);
-        at[1] = static_cast<platform::BYTE>(colour >> 8);
-        at[2] = static_cast<platform::BYTE>(colour >> 16);
-    }
+    platform::storePixel<Bytes>(at, colour);
 }
 
 // Rounded half away from zero; inline, where lrint would be a library call.

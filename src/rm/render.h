@@ -1,6 +1,7 @@
 // Inside the engine: the software renderer behind IDirect3DRMViewport::Render.
 #pragma once
 
+#include "platform/pixel_format.h"
 #include "rm/internal.h"
 
 #include <cstdint>
@@ -8,13 +9,8 @@
 
 namespace rm {
 
-// Red, green and blue bytes as a pixel value of a 16-bit 5-6-5 surface (the top bits of
-// each channel) or of a 24-bit one (0xRRGGBB, stored blue first).
-constexpr DWORD packPixel(unsigned red, unsigned green, unsigned blue, int bitsPerPixel) {
-    if (bitsPerPixel == 16)
-        return ((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3);
-    return (red << 16) | (green << 8) | blue;
-}
+// Red, green and blue bytes as a pixel value of the device's surface.
+using platform::packPixel;
 
 // A mesh builder's vertex in the camera's space, with the clipping planes it is outside of
 // and, when it is inside all of them, its place on the device.

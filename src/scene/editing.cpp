@@ -110,7 +110,7 @@ void moveSelection(double dx, double dy, double dz) {
     for (int i = 0; i < FaceTable.count; ++i) {
         Face& face = FaceTable[i];
         for (int corner = 0; corner < face.vertexCount; ++corner)
-            if (VertexSelection.contains(face.meshVertexIndex[static_cast<std::size_t>(corner)])) {
+            if (VertexSelection.contains(face.cornerIndex(corner))) {
                 face.computeNormal();
                 break;
             }
@@ -139,7 +139,7 @@ void deleteSelectedFaces() {
     rebuildMesh();
     clearVertexSelection();
     clearFaceSelection();
-    requestViewsRedraw(0);
+    requestViewsRedraw(RedrawAllViews);
 }
 
 void flipSelectedFaces() {
@@ -156,9 +156,8 @@ void flipSelectedFaces() {
         const Face& listed = FaceTable[FaceSelection[k]];
         auto copy = std::make_unique<Face>();
         for (int corner = 0; corner < listed.vertexCount; ++corner) {
-            const auto from = static_cast<std::size_t>(listed.vertexCount - 1 - corner);
             copy->vertices[static_cast<std::size_t>(corner)] =
-                &VertexTable[listed.meshVertexIndex[from]];
+                &VertexTable[listed.cornerIndex(listed.vertexCount - 1 - corner)];
         }
         copy->vertexCount = listed.vertexCount;
         copy->storeColour(static_cast<int>(listed.red), static_cast<int>(listed.green),
@@ -173,10 +172,10 @@ void flipSelectedFaces() {
     rebuildMesh();
     clearVertexSelection();
     clearFaceSelection();
-    requestViewsRedraw(0);
+    requestViewsRedraw(RedrawAllViews);
     for (int i = 0; i < n; ++i)
         selectFace(FaceTable.count - 1 - i);
-    requestViewsRedraw(1);
+    requestViewsRedraw(RedrawOrthographicViews);
 }
 
 void newScene() {

@@ -37,10 +37,17 @@ void invertSelection();
 // setColour on every selected face, without clamping.
 void setSelectedFacesColour(int r, int g, int b);
 
+// The scope of a request that the views be drawn again: all seven after a change of the
+// geometry, the six orthographic ones after a change of a selection or a display option
+// (which the perspective view does not show). Any value but RedrawAllViews counts as the
+// second.
+constexpr int RedrawAllViews = 0;
+constexpr int RedrawOrthographicViews = 1;
+
 // Where deleteSelectedFaces and flipSelectedFaces send their request that the views be
-// drawn again: 0 asks for all seven views, 1 for the six orthographic ones. The editor's
-// start-up installs the views' requestRedraw here (sendRedrawRequestsToTheViews,
-// views/view_window.h); until then the hook is null and the requests go nowhere.
+// drawn again, with its scope. The editor's start-up installs the views' requestRedraw here
+// (sendRedrawRequestsToTheViews, views/view_window.h); until then the hook is null and the
+// requests go nowhere.
 using RedrawRequest = void (*)(int orthographicOnly);
 extern RedrawRequest redrawRequestHook;
 

@@ -5,20 +5,16 @@ using platform::SUCCEEDED;
 
 namespace {
 
-// Degrees to radians as the program has always turned them: pi to ten digits, in double,
-// passed on in single precision.
-rm::D3DVALUE radians(int degrees) {
-    return static_cast<rm::D3DVALUE>(degrees * 3.141592654 * 2 / 360);
-}
+using rm::degreesToRadians;
 
 int turn(rm::IDirect3DRMFrame* frame, rm::D3DRMCOMBINETYPE first, int ax, int ay, int az) {
     if (frame == nullptr)
         return 0;
-    if (FAILED(frame->AddRotation(first, 1, 0, 0, radians(ax))))
+    if (FAILED(frame->AddRotation(first, 1, 0, 0, degreesToRadians(ax))))
         return 0;
-    if (FAILED(frame->AddRotation(rm::D3DRMCOMBINE_AFTER, 0, 1, 0, radians(ay))))
+    if (FAILED(frame->AddRotation(rm::D3DRMCOMBINE_AFTER, 0, 1, 0, degreesToRadians(ay))))
         return 0;
-    if (FAILED(frame->AddRotation(rm::D3DRMCOMBINE_AFTER, 0, 0, 1, radians(az))))
+    if (FAILED(frame->AddRotation(rm::D3DRMCOMBINE_AFTER, 0, 0, 1, degreesToRadians(az))))
         return 0;
     return 1;
 }

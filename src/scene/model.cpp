@@ -181,9 +181,12 @@ MeshHolder& sceneMeshHolder() {
     return *meshHolderTable[0];
 }
 
+bool isVertexCoordinate(double value) {
+    return std::isfinite(static_cast<float>(value));
+}
+
 bool isVertexPosition(double x, double y, double z) {
-    return std::isfinite(static_cast<float>(x)) && std::isfinite(static_cast<float>(y)) &&
-           std::isfinite(static_cast<float>(z));
+    return isVertexCoordinate(x) && isVertexCoordinate(y) && isVertexCoordinate(z);
 }
 
 int appendVertex(double x, double y, double z) {

@@ -17,7 +17,7 @@ class MeshHolder;
 
 constexpr int MaxVertices = 32000;
 constexpr int MaxFaces = 32000;
-constexpr int MaxFaceVertices = 8;
+constexpr int MaxFaceVertices = rm::MaxFaceCorners; // the engine's limit is the model's
 
 class Vertex {
 public:
@@ -69,6 +69,11 @@ public:
     // Creates the face in the holder's mesh builder (CreateFace, AddFace) and takes the
     // holder's next face index. Returns 1. Assumes the holder has a mesh builder.
     int attach(MeshHolder& holder);
+    // The VertexTable index of corner k (0 <= k < vertexCount): the mesh index recorded
+    // with the corner, which the model keeps equal to the vertex's table index (vertices
+    // are only appended, and added to a new mesh builder in table order). The scene file,
+    // the face flip, the moves and the views all name a corner's vertex this way.
+    int cornerIndex(int k) const { return meshVertexIndex[static_cast<std::size_t>(k)]; }
     // Appends a corner with a normal of its own, placeholder (0, 1, 0). Returns 0 and
     // changes nothing when the face already has 8 corners or the mesh face refuses the
     // corner; 1 otherwise.
@@ -134,8 +139,10 @@ extern FaceSelectionType FaceSelection;
 // retained-mode scene was built.
 MeshHolder& sceneMeshHolder();
 
-// Whether (x, y, z) narrowed to floats is finite on every axis: the only positions a
-// vertex takes, since an infinity can be neither drawn nor read back from a saved file.
+// Whether a coordinate narrowed to a float is finite, and whether (x, y, z) is on every
+// axis: the only positions a vertex takes, since an infinity can be neither drawn nor read
+// back from a saved file. Every position the model or a scene file offers is checked here.
+bool isVertexCoordinate(double value);
 bool isVertexPosition(double x, double y, double z);
 // Creates a vertex in the next VertexTable slot and attaches it to the scene's
 // MeshHolder. Returns 1, or 0 without any change when the table is full or the position

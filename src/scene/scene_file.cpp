@@ -143,7 +143,7 @@ std::optional<SceneFileContents> parse(Source& in, SceneFileError* error) {
         // every view that draws it.
         const double coordinates[] = {vertex.x, vertex.y, vertex.z};
         for (int axis = 0; axis < 3; ++axis)
-            if (!std::isfinite(static_cast<float>(coordinates[axis])))
+            if (!isVertexCoordinate(coordinates[axis]))
                 return fail.damaged(start + 1 + 8 * static_cast<std::uint64_t>(axis));
         contents.vertices.push_back(vertex);
     }
@@ -234,7 +234,7 @@ void writeScene(Sink& out) {
         out.writeByte(FaceMarker);
         out.writeInt32(face.vertexCount);
         for (int c = 0; c < face.vertexCount; ++c)
-            out.writeInt32(face.vertices[static_cast<std::size_t>(c)]->meshIndex);
+            out.writeInt32(face.cornerIndex(c));
         out.writeByte(sceneColourByte(face.red));
         out.writeByte(sceneColourByte(face.green));
         out.writeByte(sceneColourByte(face.blue));

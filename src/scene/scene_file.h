@@ -6,6 +6,8 @@
 // records (0x7E, int32 n, n int32 corners, red, green, blue bytes).
 #pragma once
 
+#include "scene/model.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -60,7 +62,7 @@ struct SceneFileContents {
     };
     struct FaceRecord {
         int cornerCount = 0; // corners kept: at most 8 (later ones are read and dropped)
-        std::array<int, 8> corners{};
+        std::array<int, MaxFaceVertices> corners{};
         int red = 0;
         int green = 0;
         int blue = 0;

@@ -18,13 +18,7 @@ using platform::DDSURFACEDESC;
 constexpr int FixedShift = 10;
 constexpr std::int64_t FixedOne = std::int64_t{1} << FixedShift;
 
-template <int Bytes>
-void storePixel(std::uint8_t* at, std::uint32_t value) {
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-    if constexpr (Bytes == 3)
-        at[2] = static_cast<std::uint8_t>(value >> 16);
-}
+using platform::storePixel;
 
 std::int64_t floorDivide(std::int64_t a, std::int64_t b) { // b > 0
     const std::int64_t q = a / b;
@@ -356,21 +350,5 @@ std::uint32_t DrawSurface::pixelValue(std::int32_t x, std::int32_t y) const {
     const std::uint8_t* at = backSurface->bits() +
                              static_cast<std::ptrdiff_t>(y) * backSurface->pitch() +
                              static_cast<std::ptrdiff_t>(x) * bytes;
-    std::uint32_t value = at[0] | static_cast<std::uint32_t>(at[1]) << 8;
-    if (bytes == 3)
-        value |= static_cast<std::uint32_t>(at[2]) << 16;
-    return value;
-}
-
-RgbColour unpackColour(std::uint32_t value, int depth) {
-    if (depth == 16) {
-        const auto r5 = static_cast<std::uint8_t>(value >> 11 & 0x1F);
-        const auto g6 = static_cast<std::uint8_t>(value >> 5 & 0x3F);
-        const auto b5 = static_cast<std::uint8_t>(value & 0x1F);
-        return {static_cast<std::uint8_t>(r5 << 3 | r5 >> 2),
-                static_cast<std::uint8_t>(g6 << 2 | g6 >> 4),
-                static_cast<std::uint8_t>(b5 << 3 | b5 >> 2)};
-    }
-    return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value)};
+    return platform::loadPixel(at, backSurface->bitsPerPixel());
 }

@@ -4,18 +4,16 @@
 //
 // Pixel (x, y) of the back buffer begins at pixels + y * pitch + x * (depth / 8), the
 // depth being bitsPerPixel (for a window's surface its application record's, as the back
-// buffer takes the display's layout, which start-up has made sure is that depth):
-//   16 bits: a little-endian word, red in bits 11-15, green 5-10, blue 0-4;
-//   24 bits: three bytes blue, green, red (as a value red 16-23, green 8-15, blue 0-7).
-// A pixel value is a 32-bit unsigned integer in one of these layouts; only its low 16 or
-// 24 bits are written. Pixels outside surfaceRect, and pixels at any other depth, are
-// never written.
+// buffer takes the display's layout, which start-up has made sure is that depth), in the
+// 16-bit 5-6-5 or 24-bit format of platform/pixel_format.h. A pixel value is a 32-bit
+// unsigned integer in one of these formats; only its low 16 or 24 bits are written. Pixels outside
+// surfaceRect, and pixels at any other depth, are never written.
 #pragma once
 
 #include "platform/ddraw.h"
+#include "platform/pixel_format.h"
 
 #include <cstdint>
-#include <cstring>
 
 class AppWindow;
 
@@ -137,15 +135,8 @@ private:
     // Returns 1, drawLine's result.
     template <int Bytes>
     static int run(std::uint8_t* at, std::ptrdiff_t step, std::int32_t count, std::uint32_t value) {
-        // Little-endian: the low 16 bits first, then bits 16 to 23 at 24 bits.
-        const std::uint8_t low[2] = {static_cast<std::uint8_t>(value),
-                                     static_cast<std::uint8_t>(value >> 8)};
-        const auto high = static_cast<std::uint8_t>(value >> 16);
-        for (std::uint8_t* const end = at + step * count; at != end; at += step) {
-            std::memcpy(at, low, 2);
-            if constexpr (Bytes == 3)
-                at[2] = high;
-        }
+        for (std::uint8_t* const end = at + step * count; at != end; at += step)
+            platform::storePixel<Bytes>(at, value);
         return 1;
     }
     int drawAnyLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
@@ -158,21 +149,3 @@ private:
     void steps(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                std::uint32_t value);
 };
-
-// Red, green and blue (bytes) packed for a depth of 16 (5-6-5) or 24 bits; callers pass
-// only those two depths.
-inline std::uint32_t packColour(std::uint8_t r, std::uint8_t g, std::uint8_t b, int depth) {
-    if (depth == 16)
-        return static_cast<std::uint32_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
-    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
-}
-
-// A pixel value's colour widened to 8 bits a channel: at 24 bits its three bytes, at 16
-// bits each channel repeated into its low bits (r8 = r5 << 3 | r5 >> 2 and so on).
-struct RgbColour {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    friend bool operator==(const RgbColour&, const RgbColour&) = default;
-};
-RgbColour unpackColour(std::uint32_t value, int depth);

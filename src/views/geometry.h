@@ -22,6 +22,7 @@ constexpr ViewId LeftView = 3;   // seen from -x: right -z, down -y
 constexpr ViewId RightView = 4;  // seen from +x: right +z, down -y
 constexpr ViewId FrontView = 5;  // seen from -z: right +x, down -y
 constexpr ViewId BackView = 6;   // seen from +z: right -x, down -y
+constexpr ViewId NoView = 0;     // no view: none handled a message yet, or no drag
 constexpr ViewId FirstView = TopView;
 constexpr ViewId LastView = BackView;
 

@@ -18,7 +18,21 @@ enum class ToolMode : int {
 };
 
 extern ToolMode toolMode; // CreateVertex at start
-extern int currentCursor; // index into CursorTable; 5 (CROSS) at start
+// The cursors of the editor's CursorTable, by their place in it.
+enum CursorChoice : int {
+    NormalCursor = 0,       // "NORMAL"
+    MireCursor = 1,         // "MIRE": picking vertices
+    SelectFaceCursor = 2,   // "SELECTFACE"
+    CreateVertexCursor = 3, // "CREATEVERTEX"
+    ShareCursor = 4,        // "SHARE"
+    CrossCursor = 5,        // "CROSS": creating vertices
+    AllDirectionCursor = 6, // "ALLDIRECTION": moving in the view's plane
+    UpDownCursor = 7,       // "UPDOWN"
+    RightLeftCursor = 8,    // "RIGHTLEFT"
+    DepthCursor = 9,        // "PROFONDEUR"
+    FenceCursor = 10,       // "FENCE"
+};
+extern int currentCursor; // a CursorChoice; CrossCursor at start
 extern bool dragActive;   // a move drag is in progress
 extern double dragPrevH;  // world coordinate on the view's horizontal axis, previous step
 extern double dragPrevV;  // world coordinate on the view's vertical axis, previous step

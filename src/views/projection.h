@@ -45,7 +45,7 @@ private:
     // them equal, and the scene file and the face flip rely on it as well); an index
     // outside the table falls back to converting the corner itself.
     int tableIndexOf(const Face& face, int k) const {
-        const int index = face.meshVertexIndex[static_cast<std::size_t>(k)];
+        const int index = face.cornerIndex(k);
         return index >= 0 && index < computed ? index : -1;
     }
 

@@ -2,6 +2,7 @@
 
 #include "framework/app_window.h"
 #include "platform/window.h"
+#include "scene/editing.h"
 #include "views/geometry.h"
 
 #include <array>
@@ -25,23 +26,6 @@ void takeOutOfScene(LightHolder& light) {
     light.releaseLight();
     takeOutOfScene(light.carrier);
 }
-
-struct OrthoCamera {
-    int rotateX, rotateY, rotateZ;
-    double moveX, moveY, moveZ;
-};
-
-// Indexed by ViewId; entry 0 unused. Each camera sits 10 units from the origin on the
-// side the view is seen from, looking at it.
-constexpr std::array<OrthoCamera, 7> OrthoCameras = {{
-    {0, 0, 0, 0, 0, 0},
-    {90, 0, 0, 0, 10, 0},
-    {270, 0, 0, 0, -10, 0},
-    {0, 90, 0, -10, 0, 0},
-    {0, -90, 0, 10, 0, 0},
-    {0, 0, 0, 0, 0, -10},
-    {0, 180, 0, 0, 0, 10},
-}};
 
 } // namespace
 
@@ -137,7 +121,7 @@ int ViewWindow::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     const int depth = surface.depth();
     if (depth != 16 && depth != 24)
         return 0;
-    return surface.fillBack(packColour(r, g, b, depth));
+    return surface.fillBack(platform::packPixel(r, g, b, depth));
 }
 
 int ViewWindow::renderScene() {
@@ -194,42 +178,24 @@ int ViewWindow::setQuality(int q) {
     return SUCCEEDED(devicePart.device->SetQuality(static_cast<rm::D3DRMRENDERQUALITY>(q))) ? 1 : 0;
 }
 
-ViewWindow& viewWindow(int viewId) {
-    switch (viewId) {
-    case 1:
-        return topView;
-    case 2:
-        return bottomView;
-    case 3:
-        return leftView;
-    case 4:
-        return rightView;
-    case 5:
-        return frontView;
-    default:
-        assert(viewId == 6);
-        return backView;
-    }
-}
-
 void requestRedraw(int orthographicOnly) {
-    for (int view = 1; view <= 6; ++view)
+    for (ViewId view = FirstView; view <= LastView; ++view)
         viewWindow(view).needsRedraw = 1;
-    if (orthographicOnly == 0)
+    if (orthographicOnly == RedrawAllViews)
         perspectiveView.needsRedraw = 1;
 }
 
 void setUpOrthoView(ViewWindow& view, int viewId) {
-    assert(viewId >= 1 && viewId <= 6);
-    const OrthoCamera& setUp = OrthoCameras[static_cast<std::size_t>(viewId)];
+    assert(isOrthoView(viewId));
+    const ViewCamera& setUp = viewFacts(viewId).camera;
     view.camera.rotateBy(setUp.rotateX, setUp.rotateY, setUp.rotateZ);
     view.camera.translateBy(setUp.moveX, setUp.moveY, setUp.moveZ);
     if (view.viewportPart.viewport != nullptr) {
         view.viewportPart.viewport->SetProjection(rm::D3DRMPROJECT_ORTHOGRAPHIC);
         view.viewportPart.viewport->SetField(10.0f);
     }
-    if (viewId == 1 || viewId == 2)
-        view.setQuality(64);
+    if (viewId == TopView || viewId == BottomView)
+        view.setQuality(WireframeQuality);
     viewPixelSize[static_cast<std::size_t>(viewId)] = StandardViewPixelSize;
     viewWorldExtent[static_cast<std::size_t>(viewId)] = StandardViewWorldExtent;
 }
@@ -238,7 +204,7 @@ void setUpPerspectiveView(ViewWindow& view, SceneRoot& scene, LightHolder& spot)
     view.camera.rotateBy(45, -45, 0);
     view.camera.translateBy(10, 10, -10);
     view.ambientLight.createLight(scene, LightAmbient, 0.1f, 0.1f, 0.1f);
-    view.setQuality(136);
+    view.setQuality(FlatQuality);
     view.directionalLight.createLight(scene, LightDirectional, 0.5f, 0.5f, 0.5f);
     view.directionalLight.rotateBy(45, 0, 0);
     view.directionalLight.translateBy(0, 1, -5);

@@ -8,19 +8,26 @@
 // and every later operation skips the objects that are missing.
 #pragma once
 
+#include "rm/d3drm.h"
 #include "scene/holders.h"
 #include "views/draw_surface.h"
+#include "views/view_table.h"
 
 #include <cstdint>
 
 class AppWindow;
+
+// The render qualities the views give their devices: the lines of the faces, or solid
+// faces shaded flat.
+constexpr int WireframeQuality = static_cast<int>(rm::D3DRMRENDER_WIREFRAME);
+constexpr int FlatQuality = static_cast<int>(rm::D3DRMRENDER_FLAT);
 
 // The device and the render quality it was last given.
 class DeviceHolder {
 public:
     rm::IDirect3DRMDevice* device = nullptr;
     DrawSurface* surface = nullptr; // the view's own surface
-    int quality = 64;               // D3DRMRENDER_WIREFRAME until set
+    int quality = WireframeQuality; // until set
 
     DeviceHolder() = default;
     DeviceHolder(const DeviceHolder&) = delete;
@@ -119,27 +126,22 @@ private:
     void release(bool holdsSpotLight);
 };
 
-extern ViewWindow topView;
-extern ViewWindow bottomView;
-extern ViewWindow leftView;
-extern ViewWindow rightView;
-extern ViewWindow frontView;
-extern ViewWindow backView;
-extern ViewWindow perspectiveView;
+// The composite of a view (views/view_table.h): 1 top, 2 bottom, 3 left, 4 right, 5 front,
+// 6 back, 7 perspective. Assumes 1 <= viewId <= 7.
+inline ViewWindow& viewWindow(ViewId viewId) {
+    return *viewFacts(viewId).composite;
+}
 
-// The orthographic view of a ViewId: 1 top, 2 bottom, 3 left, 4 right, 5 front, 6 back.
-ViewWindow& viewWindow(int viewId);
-
-// 0 marks all seven views for redraw; any other value marks the six orthographic views
-// only. Closed views are marked as well.
+// RedrawAllViews (scene/editing.h) marks all seven views for redraw; any other value
+// marks the six orthographic views only. Closed views are marked as well.
 void requestRedraw(int orthographicOnly);
 // From now on the editing operations' redraw requests (redrawRequestHook, scene/editing.h)
 // go to requestRedraw. The editor's start-up calls it before anything can be edited; a
 // program that never calls it (kvl) edits without marking the views.
 void sendRedrawRequestsToTheViews();
 
-// The camera of the orthographic view `viewId` (1 to 6) on its just opened composite: 10
-// units from the origin on the side the view is seen from, looking at it, projected
+// The camera of the orthographic view `viewId` (1 to 6) on its just opened composite: the
+// view's ViewCamera (views/view_table.h), projected
 // orthographically with a field of 10; the wireframe quality for the top and bottom
 // views; and 250 pixels showing 20 world units for the view (views/geometry.h). Steps on
 // objects the composite lacks are skipped.
@@ -147,7 +149,7 @@ void setUpOrthoView(ViewWindow& view, int viewId);
 
 // The camera and lights of the perspective view on its just opened composite: the camera
 // turned by (45, -45, 0) and moved by (10, 10, -10); an ambient light of 0.1; the flat
-// quality (136); a directional light of 0.5 turned 45 degrees about x and moved by
+// quality; a directional light of 0.5 turned 45 degrees about x and moved by
 // (0, 1, -5); and `spot`, a white spot light moved by (0, 10, -10), all on new frames
 // under `scene`'s root, in that order. The editor's "Perspective" view and the
 // command-line tool's perspective picture both go through here, so that they show the

@@ -51,8 +51,8 @@ void faceEdges(ViewWindow& target, const ViewProjection& projection) {
         const Face& face = FaceTable[i];
         if (face.vertexCount == 0 || !projection.cornersOf(face, corners, true))
             continue;
-        const std::uint32_t value = packColour(channel(face.red), channel(face.green),
-                                               channel(face.blue), desktopBitsPerPixel);
+        const std::uint32_t value = platform::packPixel(channel(face.red), channel(face.green),
+                                                        channel(face.blue), desktopBitsPerPixel);
         // The closing edge first, then each corner back to the one before it.
         edges<false>(target, corners, face.vertexCount, value);
     }
@@ -118,7 +118,8 @@ void drawFaceEdges(ViewId view) {
 
 void drawFenceRectangle(ViewId view) {
     ViewWindow& target = viewWindow(view);
-    const std::uint32_t value = packColour(FenceRed, FenceGreen, FenceBlue, desktopBitsPerPixel);
+    const std::uint32_t value =
+        platform::packPixel(FenceRed, FenceGreen, FenceBlue, desktopBitsPerPixel);
     // mousePixel holds whole pixels of a 16-bit position word.
     const auto mx = static_cast<std::int32_t>(mousePixel.x);
     const auto my = static_cast<std::int32_t>(mousePixel.y);

@@ -102,7 +102,7 @@ protected:
     void SetUp() override {
         newScene();
         frameWindow.prepare(400, 400, "Kavrel 0.1", &application, frameClass, nullptr, 1);
-        frameWindow.setStyleKind(1);
+        frameWindow.setStyleKind(FrameStyle);
         ASSERT_EQ(frameWindow.create(0), 1);
         initDialogs(&frameWindow);
     }
@@ -599,7 +599,7 @@ TEST_F(Dialogs, CopyDialogReadsItsBoxesAsNumbers) {
 }
 
 TEST_F(Dialogs, PositionDialogShowsTheMouseAndUnchecksItsItemOnClose) {
-    frameWindow.checkMenuItem(MousePositionCommand);
+    frameWindow.checkMenuItem(PositionCommand);
     EXPECT_EQ(positionDialog.show(DialogWindow::Modeless), DialogWindow::ModelessResult);
     HWND dialog = positionDialog.window;
     ASSERT_NE(dialog, nullptr);
@@ -623,12 +623,12 @@ TEST_F(Dialogs, PositionDialogShowsTheMouseAndUnchecksItsItemOnClose) {
 
     outerWidget(dialog)->close();
     runMainLoopOnce();
-    EXPECT_FALSE(checked(MousePositionCommand));
+    EXPECT_FALSE(checked(PositionCommand));
     EXPECT_EQ(positionDialog.window, nullptr);
     EXPECT_FALSE(IsWindow(dialog));
     showMousePosition(); // goes nowhere
 
-    frameWindow.checkMenuItem(MousePositionCommand);
+    frameWindow.checkMenuItem(PositionCommand);
     positionDialog.show(DialogWindow::Modeless);
     EXPECT_TRUE(IsWindow(positionDialog.window));
 }

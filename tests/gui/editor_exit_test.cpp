@@ -78,7 +78,7 @@ TEST(EditorExitTest, DepthChild) {
     });
     EXPECT_EQ(runEntryPoint(), 0);
     EXPECT_EQ(desktopBitsPerPixel, depth.toInt());
-    EXPECT_EQ(RulerColour, packColour(100, 100, 100, depth.toInt()));
+    EXPECT_EQ(RulerColour, platform::packPixel(100, 100, 100, depth.toInt()));
 }
 
 // An Xvfb server of the given depth on a free display (it picks the number itself, so

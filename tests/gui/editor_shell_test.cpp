@@ -111,7 +111,7 @@ TEST_F(EditorShellTest, StartsMaximisedWithNoViewAndRulesChecked) {
         EXPECT_FALSE(checked(entry.command)) << entry.title;
     EXPECT_TRUE(desktopBitsPerPixel == 16 || desktopBitsPerPixel == 24);
     EXPECT_EQ(theApplication.bitsPerPixel, desktopBitsPerPixel);
-    EXPECT_EQ(RulerColour, packColour(100, 100, 100, desktopBitsPerPixel));
+    EXPECT_EQ(RulerColour, platform::packPixel(100, 100, 100, desktopBitsPerPixel));
 }
 
 // No test helper has installed the hook in this program: start-up alone must have.

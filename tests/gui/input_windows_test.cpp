@@ -4,6 +4,7 @@
 #include "support/editor_session.h"
 
 #include "editor/app_dialogs.h"
+#include "editor/command_ids.h"
 #include "editor/view_input.h"
 #include "framework/app_window.h"
 #include "platform/window_internal.h"
@@ -30,11 +31,6 @@ using editor_test::presented;
 using editor_test::run;
 
 namespace {
-
-constexpr int TopCommand = 40002;
-constexpr int RightCommand = 40004;
-constexpr int FrontCommand = 40006;
-constexpr int MouseAxesCommand = 40036;
 
 // Mouse input as the window system delivers it: through the frame's Qt window, at a point
 // of a view's client area (null: of the frame's MDI client).
@@ -127,7 +123,7 @@ protected:
     void SetUp() override {
         // The tool and a fence or drag left by another test end through the views' own
         // commands once a view is open.
-        choose(TopCommand);
+        choose(TopViewCommand);
         top = topAppWindow.hwnd;
         PostMessageA(top, WM_COMMAND, MoveXYCommand, 0);
         PostMessageA(top, WM_LBUTTONUP, 0, 0);
@@ -194,7 +190,7 @@ TEST_F(ViewWindowsTest, PicksAndFenceThroughTheMouse) {
 
 TEST_F(ViewWindowsTest, DragCarriedFromTheTopViewIntoTheFrontView) {
     ASSERT_EQ(appendVertex(0, 1, 0), 1); // top pixel (125, 125)
-    const HWND front = openBeside(FrontCommand, frontAppWindow);
+    const HWND front = openBeside(FrontViewCommand, frontAppWindow);
     popUpAndChoose(top, QPoint(200, 200), SelectionCommand);
     clickAt(top, QPoint(125, 125));
     ASSERT_EQ(VertexSelection.count, 1);
@@ -258,7 +254,7 @@ TEST_F(ViewWindowsTest, DragEndsOnAReleaseAnywhere) {
 }
 
 TEST_F(ViewWindowsTest, DragEndsWhenItsViewIsClosed) {
-    const HWND front = openBeside(FrontCommand, frontAppWindow);
+    const HWND front = openBeside(FrontViewCommand, frontAppWindow);
     ASSERT_EQ(appendVertex(0, 0, 0), 1);
     toggleVertexSelection(0);
     popUpAndChoose(top, QPoint(200, 200), MoveXCommand);
@@ -280,7 +276,7 @@ TEST_F(ViewWindowsTest, DragEndsWhenItsViewIsClosed) {
 }
 
 TEST_F(ViewWindowsTest, FenceRedrawsEveryViewAndLeavesNoRectangle) {
-    const HWND front = openBeside(FrontCommand, frontAppWindow);
+    const HWND front = openBeside(FrontViewCommand, frontAppWindow);
     ASSERT_EQ(appendVertex(-2, 2, 2), 1);  // top (100, 100), front (100, 100)
     ASSERT_EQ(appendVertex(-4, 4, -4), 1); // top (75, 175), front (75, 75)
     popUpAndChoose(top, QPoint(200, 200), SelectionCommand);
@@ -349,7 +345,7 @@ TEST_F(ViewWindowsTest, TabCyclesTheToolsAndShowsTheirCursors) {
 }
 
 TEST_F(ViewWindowsTest, PopUpCentredOnTheMouseAndRightButtonInTheRightView) {
-    const HWND right = openBeside(RightCommand, rightAppWindow);
+    const HWND right = openBeside(RightViewCommand, rightAppWindow);
     // Low enough in the frame for the whole menu to fit on the screen around the mouse.
     MoveWindow(right, 300, 150, 256, 275, TRUE);
     run();
@@ -394,7 +390,7 @@ TEST_F(ViewWindowsTest, EditionOpensTheFaceDialogOnce) {
 }
 
 TEST_F(ViewWindowsTest, MouseAxesFollowTheMouseInTheViewUnderIt) {
-    const HWND front = openBeside(FrontCommand, frontAppWindow);
+    const HWND front = openBeside(FrontViewCommand, frontAppWindow);
     choose(MouseAxesCommand);
     ASSERT_TRUE(checked(MouseAxesCommand));
     const QRgb ruler = qRgb(100, 100, 100);

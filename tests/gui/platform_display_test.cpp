@@ -2,6 +2,7 @@
 // this same test program again under Qt's X11 platform (see support/x_server.h where
 // Xvfb is missing).
 #include "platform/ddraw.h"
+#include "platform/pixel_format.h"
 #include "support/window_harness.h"
 #include "support/x_server.h"
 
@@ -77,17 +78,13 @@ TEST(Display, XServerDepthsAndPictures) {
 // A pixel pattern in the depth's layout, and what it looks like on the screen.
 DWORD pattern(int x, int y, int depth) {
     const int r = (x * 3) & 0xFF, g = (y * 3) & 0xFF, b = ((x + y) * 2) & 0xFF;
-    return depth == 16 ? static_cast<DWORD>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
-                       : static_cast<DWORD>((r << 16) | (g << 8) | b);
+    return packPixel(static_cast<unsigned>(r), static_cast<unsigned>(g), static_cast<unsigned>(b),
+                     depth);
 }
 
 QRgb onScreen(DWORD value, int depth) {
-    if (depth == 24)
-        return qRgb(static_cast<int>(value >> 16), static_cast<int>((value >> 8) & 0xFF),
-                    static_cast<int>(value & 0xFF));
-    const int r = static_cast<int>(value >> 11), g = static_cast<int>((value >> 5) & 0x3F),
-              b = static_cast<int>(value & 0x1F);
-    return qRgb((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
+    const PixelColour colour = unpackPixel(value, depth);
+    return qRgb(colour.red, colour.green, colour.blue);
 }
 
 // Run by XServerDepthsAndPictures inside Xvfb.
@@ -128,14 +125,9 @@ TEST(XServerProbe, DepthCentringAndPresents) {
     clipper->SetHWnd(0, view.hwnd);
     primary->SetClipper(clipper);
     for (int y = 0; y < view.height; ++y)
-        for (int x = 0; x < view.width; ++x) {
-            BYTE* at = buffer->bits() + y * buffer->pitch() + x * (depth / 8);
-            const DWORD value = pattern(x, y, depth);
-            at[0] = static_cast<BYTE>(value);
-            at[1] = static_cast<BYTE>(value >> 8);
-            if (depth == 24)
-                at[2] = static_cast<BYTE>(value >> 16);
-        }
+        for (int x = 0; x < view.width; ++x)
+            storePixel(buffer->bits() + y * buffer->pitch() + x * (depth / 8), pattern(x, y, depth),
+                       depth);
     RECT area{0, 0, view.width, view.height};
     EXPECT_EQ(primary->Blt(&view.screenClientRect, buffer, &area, DDBLT_WAIT, nullptr), DD_OK);
     // What the X server shows, read back from the screen itself once Qt has painted.

@@ -1,4 +1,5 @@
 // Menus: commands from the menu bar, check marks and the pop-up menu at a point.
+#include "editor/command_ids.h"
 #include "platform/startup.h"
 #include "support/window_harness.h"
 
@@ -38,7 +39,7 @@ TEST_F(MenuTest, FrameShowsTheMainMenu) {
 }
 
 TEST_F(MenuTest, ChoosingAnItemPostsItsCommandToTheFrame) {
-    QAction* item = menuAction(GetMenu(desktop.frame.hwnd), 40047);
+    QAction* item = menuAction(GetMenu(desktop.frame.hwnd), LoadCommand);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), "Charger...");
     item->trigger();
@@ -47,25 +48,25 @@ TEST_F(MenuTest, ChoosingAnItemPostsItsCommandToTheFrame) {
     const auto commands = received(WM_COMMAND);
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].window, desktop.frame.hwnd);
-    EXPECT_EQ(commands[0].wParam, 40047u);
+    EXPECT_EQ(commands[0].wParam, static_cast<WPARAM>(LoadCommand));
     EXPECT_EQ(commands[0].lParam, 0);
     EXPECT_TRUE(commands[0].posted);
 }
 
 TEST_F(MenuTest, CheckMarksFollowCheckMenuItemOnly) {
     const HMENU menu = GetMenu(desktop.frame.hwnd);
-    QAction* rulers = menuAction(menu, 40037);
+    QAction* rulers = menuAction(menu, RulesCommand);
     EXPECT_FALSE(rulers->isChecked());
-    EXPECT_EQ(CheckMenuItem(menu, 40037, MF_BYCOMMAND | MF_CHECKED), MF_UNCHECKED);
+    EXPECT_EQ(CheckMenuItem(menu, RulesCommand, MF_BYCOMMAND | MF_CHECKED), MF_UNCHECKED);
     EXPECT_TRUE(rulers->isChecked());
     rulers->trigger(); // choosing it leaves the mark as the program set it
     EXPECT_TRUE(rulers->isChecked());
-    EXPECT_EQ(CheckMenuItem(menu, 40037, MF_BYCOMMAND | MF_UNCHECKED), MF_CHECKED);
+    EXPECT_EQ(CheckMenuItem(menu, RulesCommand, MF_BYCOMMAND | MF_UNCHECKED), MF_CHECKED);
     EXPECT_FALSE(rulers->isChecked());
-    menuAction(menu, 40002)->trigger();
-    EXPECT_FALSE(menuAction(menu, 40002)->isChecked());
+    menuAction(menu, TopViewCommand)->trigger();
+    EXPECT_FALSE(menuAction(menu, TopViewCommand)->isChecked());
 
-    desktop.frame.checkMenuItem(40036);
+    desktop.frame.checkMenuItem(MouseAxesCommand);
     desktop.frame.checkMenuItem(49999); // not in the menu: nothing changes
     desktop.frame.uncheckMenuItem(49999);
     EXPECT_EQ(CheckMenuItem(menu, 49999, MF_BYCOMMAND | MF_CHECKED), 0xFFFFFFFFu);
@@ -119,7 +120,7 @@ TEST_P(PopupTest, OpensAroundThePointAndChoosesWithTheAllowedButtons) {
     if (c.chosen) {
         ASSERT_EQ(commands.size(), 1u);
         EXPECT_EQ(commands[0].window, view);
-        EXPECT_EQ(commands[0].wParam, 40033u);
+        EXPECT_EQ(commands[0].wParam, static_cast<WPARAM>(FenceCommand));
     } else {
         EXPECT_TRUE(commands.empty());
     }

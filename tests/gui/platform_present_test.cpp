@@ -1,5 +1,6 @@
 // Presents: the back buffer's pixels in the view's client area, kept and repainted.
 #include "platform/ddraw.h"
+#include "platform/pixel_format.h"
 #include "support/window_harness.h"
 
 #include <QImage>
@@ -47,19 +48,14 @@ struct Surfaces {
 // A pixel value that differs in every channel from its neighbours, in the depth's layout.
 DWORD pattern(int x, int y, int depth) {
     const int r = (x * 7 + y) & 0xFF, g = (y * 5 + 3 * x) & 0xFF, b = (x ^ y) & 0xFF;
-    if (depth == 16)
-        return static_cast<DWORD>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-    return static_cast<DWORD>((r << 16) | (g << 8) | b);
+    return packPixel(static_cast<unsigned>(r), static_cast<unsigned>(g), static_cast<unsigned>(b),
+                     depth);
 }
 
 // The colour a pixel value stands for on the screen.
 QRgb shown(DWORD value, int depth) {
-    if (depth == 24)
-        return qRgb(static_cast<int>(value >> 16), static_cast<int>((value >> 8) & 0xFF),
-                    static_cast<int>(value & 0xFF));
-    const int r = static_cast<int>(value >> 11), g = static_cast<int>((value >> 5) & 0x3F),
-              b = static_cast<int>(value & 0x1F);
-    return qRgb((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
+    const PixelColour colour = unpackPixel(value, depth);
+    return qRgb(colour.red, colour.green, colour.blue);
 }
 
 void draw(IDirectDrawSurface* buffer, int depth) {
@@ -68,14 +64,8 @@ void draw(IDirectDrawSurface* buffer, int depth) {
     ASSERT_EQ(buffer->Lock(nullptr, &lock, DDLOCK_WAIT, nullptr), DD_OK);
     auto* bits = static_cast<BYTE*>(lock.lpSurface);
     for (int y = 0; y < buffer->height(); ++y)
-        for (int x = 0; x < buffer->width(); ++x) {
-            BYTE* at = bits + y * lock.lPitch + x * (depth / 8);
-            const DWORD value = pattern(x, y, depth);
-            at[0] = static_cast<BYTE>(value);
-            at[1] = static_cast<BYTE>(value >> 8);
-            if (depth == 24)
-                at[2] = static_cast<BYTE>(value >> 16);
-        }
+        for (int x = 0; x < buffer->width(); ++x)
+            storePixel(bits + y * lock.lPitch + x * (depth / 8), pattern(x, y, depth), depth);
     buffer->Unlock(lock.lpSurface);
 }
 

@@ -1,4 +1,5 @@
 // The engine's renderer on small surfaces, at both pixel depths.
+#include "platform/pixel_format.h"
 #include "rm/d3drm.h"
 #include "support/rm_pictures.h"
 
@@ -17,9 +18,7 @@ namespace {
 using namespace rm;
 using Pixel = std::pair<int, int>;
 
-constexpr D3DVALUE degrees(int angle) {
-    return static_cast<D3DVALUE>(angle * 3.141592654 * 2 / 360);
-}
+constexpr auto degrees = degreesToRadians;
 
 // The holders' turn: about x, then y, then z, each after what is there.
 void rotateBy(IDirect3DRMFrame* frame, int ax, int ay, int az) {
@@ -106,16 +105,12 @@ protected:
     }
 
     std::uint32_t pack(Colour c) const {
-        if (GetParam() == 16)
-            return ((c.red >> 3) << 11) | ((c.green >> 2) << 5) | (c.blue >> 3);
-        return (c.red << 16) | (c.green << 8) | c.blue;
+        return platform::packPixel(c.red, c.green, c.blue, GetParam());
     }
 
     std::uint32_t pixel(int x, int y) const {
         const platform::BYTE* at = surface->bits() + y * surface->pitch() + x * GetParam() / 8;
-        if (GetParam() == 16)
-            return at[0] | (at[1] << 8);
-        return at[0] | (at[1] << 8) | (at[2] << 16);
+        return platform::loadPixel(at, GetParam());
     }
 
     // The pixels that differ from the black background.

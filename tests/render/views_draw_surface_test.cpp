@@ -218,36 +218,4 @@ INSTANTIATE_TEST_SUITE_P(Depths, DrawSurfaceTest, ::testing::Values(16, 24),
                              return "bits" + std::to_string(param.param);
                          });
 
-TEST(PackColour, PacksForEachDepth) {
-    struct Case {
-        int r, g, b, depth;
-        std::uint32_t value;
-    };
-    const Case cases[] = {
-        {155, 155, 155, 16, 0x9CD3},
-        {155, 155, 155, 24, 0x9B9B9B},
-        {0, 0, 255, 16, 0x1F},
-        {255, 255, 255, 16, 0xFFFF},
-        {100, 100, 100, 16, 0x632C},
-        {100, 100, 100, 24, 0x646464},
-        {255, 0, 0, 16, 0xF800},
-        {0, 255, 0, 16, 0x07E0},
-        {7, 3, 7, 16, 0},
-        {0x12, 0x34, 0x56, 24, 0x123456},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(packColour(static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
-                             static_cast<std::uint8_t>(c.b), c.depth),
-                  c.value)
-            << c.r << "," << c.g << "," << c.b << " at " << c.depth;
-}
-
-TEST(PackColour, UnpackWidensSixteenBitChannels) {
-    EXPECT_EQ(unpackColour(0x9CD3, 16), (RgbColour{156, 154, 156}));
-    EXPECT_EQ(unpackColour(0xFFFF, 16), (RgbColour{255, 255, 255}));
-    EXPECT_EQ(unpackColour(0x001F, 16), (RgbColour{0, 0, 255}));
-    EXPECT_EQ(unpackColour(0x0821, 16), (RgbColour{8, 4, 8}));
-    EXPECT_EQ(unpackColour(0xFF123456, 24), (RgbColour{0x12, 0x34, 0x56}));
-}
-
 } // namespace

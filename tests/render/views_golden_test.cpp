@@ -43,7 +43,7 @@ protected:
 
     static ::testing::AssertionResult looksLike(ViewId view, int depth, const std::string& name) {
         desktopBitsPerPixel = depth;
-        RulerColour = packColour(100, 100, 100, depth);
+        RulerColour = platform::packPixel(100, 100, 100, depth);
         ViewWindow& window = viewWindow(view);
         window.surface.createWithoutWindow(StandardViewPixelSize, StandardViewPixelSize, depth);
         drawOrthoView(view);

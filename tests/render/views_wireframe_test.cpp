@@ -40,7 +40,7 @@ protected:
         newScene();
         depth = GetParam();
         desktopBitsPerPixel = depth;
-        RulerColour = packColour(100, 100, 100, depth);
+        RulerColour = platform::packPixel(100, 100, 100, depth);
         showRulers = 0;
         showMouseAxes = 0;
         fenceActive = false;

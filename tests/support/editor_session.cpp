@@ -1,5 +1,6 @@
 #include "support/editor_session.h"
 
+#include "editor/command_ids.h"
 #include "editor/startup.h"
 #include "editor/unsaved_work.h"
 #include "framework/app_window.h"
@@ -30,7 +31,7 @@ EditorSession::~EditorSession() {
     newScene();
     rememberSceneAsSaved();
     if (IsWindow(frameWindow.hwnd)) {
-        PostMessageA(frameWindow.hwnd, WM_COMMAND, 40001, 0);
+        PostMessageA(frameWindow.hwnd, WM_COMMAND, QuitCommand, 0);
         run();
     }
     flushDeletedWindows();

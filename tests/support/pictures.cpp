@@ -33,7 +33,8 @@ QImage surfacePicture(const DrawSurface& surface) {
     for (int y = 0; y < height; ++y) {
         uchar* row = image.scanLine(y);
         for (int x = 0; x < width; ++x) {
-            const RgbColour colour = unpackColour(surface.pixelValue(x, y), depth);
+            const platform::PixelColour colour =
+                platform::unpackPixel(surface.pixelValue(x, y), depth);
             row[3 * x] = colour.red;
             row[3 * x + 1] = colour.green;
             row[3 * x + 2] = colour.blue;

@@ -1,5 +1,7 @@
 #include "support/rm_pictures.h"
 
+#include "platform/pixel_format.h"
+
 namespace rmtest {
 
 QImage surfaceImage(platform::IDirectDrawSurface& surface) {
@@ -9,19 +11,12 @@ QImage surfaceImage(platform::IDirectDrawSurface& surface) {
         const platform::BYTE* row = bits + static_cast<std::ptrdiff_t>(y) * surface.pitch();
         uchar* out = picture.scanLine(y);
         for (int x = 0; x < surface.width(); ++x, out += 3) {
-            if (surface.bitsPerPixel() == 16) {
-                const unsigned value = row[2 * x] | (row[2 * x + 1] << 8);
-                const unsigned red = (value >> 11) & 31;
-                const unsigned green = (value >> 5) & 63;
-                const unsigned blue = value & 31;
-                out[0] = static_cast<uchar>((red << 3) | (red >> 2));
-                out[1] = static_cast<uchar>((green << 2) | (green >> 4));
-                out[2] = static_cast<uchar>((blue << 3) | (blue >> 2));
-            } else {
-                out[0] = row[3 * x + 2];
-                out[1] = row[3 * x + 1];
-                out[2] = row[3 * x];
-            }
+            const int depth = surface.bitsPerPixel();
+            const platform::PixelColour colour =
+                platform::unpackPixel(platform::loadPixel(row + x * (depth / 8), depth), depth);
+            out[0] = colour.red;
+            out[1] = colour.green;
+            out[2] = colour.blue;
         }
     }
     return picture;

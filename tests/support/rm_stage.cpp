@@ -8,15 +8,11 @@ namespace {
 
 using namespace rm;
 
-D3DVALUE radians(int degrees) {
-    return static_cast<D3DVALUE>(degrees * 3.141592654 * 2 / 360);
-}
-
 // The holders' turn: about x, then y, then z, each after what is there.
 void rotateBy(IDirect3DRMFrame* frame, int ax, int ay, int az) {
-    frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, radians(ax));
-    frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, radians(ay));
-    frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 0, 1, radians(az));
+    frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, degreesToRadians(ax));
+    frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, degreesToRadians(ay));
+    frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 0, 1, degreesToRadians(az));
 }
 
 bool addLight(IDirect3DRM* engine, IDirect3DRMFrame* root, D3DRMLIGHTTYPE type, float level,

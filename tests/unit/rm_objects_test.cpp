@@ -105,9 +105,7 @@ TEST_F(EngineObjects, CombinationsReplaceOrComposeInTheRightOrder) {
 
 // Turns by whole degrees, as the program's holders make them.
 void turn(IDirect3DRMFrame* frame, int ax, int ay, int az) {
-    const auto radians = [](int degrees) {
-        return static_cast<float>(degrees * 3.141592654 * 2 / 360);
-    };
+    constexpr auto radians = degreesToRadians;
     frame->AddRotation(D3DRMCOMBINE_AFTER, 1, 0, 0, radians(ax));
     frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, radians(ay));
     frame->AddRotation(D3DRMCOMBINE_AFTER, 0, 0, 1, radians(az));

@@ -203,7 +203,7 @@ void printScene() {
                formatFixed(normal.x, 6) + ' ' + formatFixed(normal.y, 6) + ' ' +
                formatFixed(normal.z, 6) + " corners " + std::to_string(f.vertexCount);
         for (int c = 0; c < f.vertexCount; ++c)
-            line += ' ' + std::to_string(f.meshVertexIndex[static_cast<std::size_t>(c)]);
+            line += ' ' + std::to_string(f.cornerIndex(c));
         printLine(line);
     }
     line = "vertexSelection " + std::to_string(VertexSelection.count);

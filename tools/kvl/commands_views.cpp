@@ -8,6 +8,7 @@
 #include "views/interaction.h"
 #include "views/picking.h"
 #include "views/view_options.h"
+#include "views/view_table.h"
 #include "views/view_window.h"
 #include "views/wireframe.h"
 
@@ -24,7 +25,7 @@ const Command& commandNamed(std::string_view name);
 
 void setDepth(int depth) {
     desktopBitsPerPixel = depth;
-    RulerColour = packColour(100, 100, 100, depth);
+    RulerColour = platform::packPixel(100, 100, 100, depth);
 }
 
 // kvl draws at 24 bits per pixel unless a script says otherwise, and every orthographic
@@ -38,12 +39,9 @@ void setDepth(int depth) {
     return true;
 }();
 
-constexpr std::array<std::string_view, 7> ViewNames = {"",      "top",   "bottom", "left",
-                                                       "right", "front", "back"};
-
 std::optional<ViewId> parseView(std::string_view word) {
     for (ViewId view = FirstView; view <= LastView; ++view)
-        if (word == ViewNames[static_cast<std::size_t>(view)])
+        if (word == viewFacts(view).name)
             return view;
     const auto number = parseInt(word);
     if (number && isOrthoView(*number))
@@ -233,7 +231,7 @@ std::string viewNamesHelp() {
     std::string text = "VIEW is";
     for (ViewId view = FirstView; view <= LastView; ++view) {
         text += view == LastView ? " or " : view == FirstView ? " " : ", ";
-        text += ViewNames[static_cast<std::size_t>(view)];
+        text += viewFacts(view).name;
     }
     text += ",\nor its number " + std::to_string(FirstView) + " to " + std::to_string(LastView) +
             " in that order; render also takes perspective.";

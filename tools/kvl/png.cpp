@@ -1,5 +1,6 @@
 #include "png.h"
 
+#include "platform/pixel_format.h"
 #include "views/draw_surface.h"
 
 #include <QImage>
@@ -19,7 +20,8 @@ bool writeSurfacePng(const DrawSurface& surface, const std::string& path) {
     for (int y = 0; y < height; ++y) {
         uchar* row = image.scanLine(y);
         for (int x = 0; x < width; ++x) {
-            const RgbColour colour = unpackColour(surface.pixelValue(x, y), depth);
+            const platform::PixelColour colour =
+                platform::unpackPixel(surface.pixelValue(x, y), depth);
             row[3 * x] = colour.red;
             row[3 * x + 1] = colour.green;
             row[3 * x + 2] = colour.blue;
