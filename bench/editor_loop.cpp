@@ -14,6 +14,7 @@
 #include "platform/window.h"
 #include "scene/editing.h"
 #include "scene/model.h"
+#include "scene_capacity.h"
 #include "views/view_options.h"
 #include "views/view_window.h"
 
@@ -34,31 +35,6 @@ int savedArgc = 0;
 char** savedArgv = nullptr;
 std::chrono::steady_clock::time_point processStart;
 double platformStartMilliseconds = 0;
-
-constexpr int Columns = 179; // 179 x 179 > 32,000: a square grid over the whole view
-
-// 32,000 vertices over the 20 x 20 square the orthographic views show, gently rolling in
-// y, and 32,000 quadrilaterals between neighbours: the 31,506 cells of the grid's full rows,
-// then the first cells once more.
-void buildCapacityScene() {
-    newScene();
-    for (int i = 0; i < MaxVertices; ++i) {
-        const int column = i % Columns;
-        const int row = i / Columns;
-        appendVertex(-9.5 + column * (19.0 / Columns), (i * 7919) % 13 * 0.02,
-                     -9.5 + row * (19.0 / Columns));
-    }
-    constexpr int CellColumns = Columns - 1;
-    constexpr int CellRows = MaxVertices / Columns - 1;
-    for (int i = 0; i < MaxFaces; ++i) {
-        const int cell = i % (CellColumns * CellRows);
-        const int corner = (cell / CellColumns) * Columns + cell % CellColumns;
-        const std::array corners{corner, corner + 1, corner + Columns + 1, corner + Columns};
-        setVertexSelectionList(corners);
-        createFaceFromSelection();
-    }
-    clearVertexSelection();
-}
 
 // Takes the posted message and handles it as the main loop does.
 void handleNextMessage() {

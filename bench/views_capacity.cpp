@@ -5,6 +5,7 @@
 #include "scene/editing.h"
 #include "scene/holders.h"
 #include "scene/model.h"
+#include "scene_capacity.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
 #include "views/picking.h"
@@ -15,48 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cmath>
 
 namespace {
-
-constexpr int Columns = 179;
-constexpr int Rows = 178; // 31,862 vertices
-
-int vertexAt(int column, int row) {
-    return row * Columns + column;
-}
-
-// A grid of vertices across the whole top view, gently rolling in y, and faces made of
-// the eight outer vertices of every 3 x 3 patch (overlapping their neighbours: eight
-// corners per face leave no other way to reach 32,000 faces with 32,000 vertices).
-void buildCapacityScene() {
-    static bool built = false;
-    if (built)
-        return;
-    built = true;
-    buildRetainedScene();
-    newScene();
-    for (int row = 0; row < Rows; ++row)
-        for (int column = 0; column < Columns; ++column) {
-            const double x = -9.9 + 19.8 * column / (Columns - 1);
-            const double z = 9.9 - 19.8 * row / (Rows - 1);
-            appendVertex(x, std::sin(x) * std::cos(z), z);
-        }
-    for (int face = 0; FaceTable.count < MaxFaces; ++face) {
-        const int patches = (Columns - 2) * (Rows - 2);
-        const int c = face % patches % (Columns - 2);
-        const int r = face % patches / (Columns - 2);
-        const std::array<int, 8> ring{vertexAt(c, r),         vertexAt(c + 1, r),
-                                      vertexAt(c + 2, r),     vertexAt(c + 2, r + 1),
-                                      vertexAt(c + 2, r + 2), vertexAt(c + 1, r + 2),
-                                      vertexAt(c, r + 2),     vertexAt(c, r + 1)};
-        clearVertexSelection();
-        for (int index : ring)
-            toggleVertexSelection(index);
-        createFaceFromSelection();
-    }
-    clearVertexSelection();
-}
 
 void selectSome() {
     clearVertexSelection();
