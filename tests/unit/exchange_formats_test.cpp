@@ -253,6 +253,26 @@ TEST(ExchangeDialects, PlyExtraPropertiesElementsAndBigEndian) {
     EXPECT_EQ(FaceTable[0].blue, 255); // no colour: the default
 }
 
+// An element without properties holds no bytes, however many it claims: it is passed over
+// at once (counting through 10^30 empty rows would hang the import).
+TEST(ExchangeDialects, PlyElementsWithoutPropertiesArePassedOverAtOnce) {
+    const std::string elements = "element nothing 1222222222222222222222222222222\n"
+                                 "element vertex 3\nproperty float x\nproperty float y\n"
+                                 "property float z\nelement face 1\n"
+                                 "property list uchar int vertex_indices\n";
+    const std::string ascii = plyHeader("ascii", elements) + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    ASSERT_TRUE(importText(ascii, Format::ply));
+    EXPECT_EQ(FaceTable.count, 1);
+    std::string binary = plyHeader("binary_little_endian", elements);
+    for (const float v : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
+        binary.append(reinterpret_cast<const char*>(&v), sizeof v);
+    binary += '\3';
+    for (const std::int32_t c : {0, 1, 2})
+        binary.append(reinterpret_cast<const char*>(&c), sizeof c);
+    ASSERT_TRUE(importText(binary, Format::ply));
+    EXPECT_EQ(FaceTable.count, 1);
+}
+
 TEST(ExchangeDialects, OffColoursAsIntegersOrFractionsAndComments) {
     const std::string text = "OFF # a comment\n\n4 3 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
                              "3 0 1 2 255 128 0\n3 0 2 3 1.0 0.50196 0.0 1.0\n4 0 1 2 3\n";
