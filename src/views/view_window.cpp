@@ -235,7 +235,9 @@ void setUpOrthoView(ViewWindow& view, int viewId) {
     if (viewId == 1 || viewId == 2)
         view.setQuality(64);
     viewPixelSize[static_cast<std::size_t>(viewId)] = StandardViewPixelSize;
-    viewWorldExtent[static_cast<std::size_t>(viewId)] = StandardViewWorldExtent;
+    // The zoom is the view's own from its first opening on: opening it again keeps it.
+    if (viewWorldExtent[static_cast<std::size_t>(viewId)] == 0)
+        viewWorldExtent[static_cast<std::size_t>(viewId)] = StandardViewWorldExtent;
 }
 
 void setUpPerspectiveView(ViewWindow& view, SceneRoot& scene, LightHolder& spot) {

@@ -132,8 +132,9 @@ void requestRedraw(int orthographicOnly);
 // The camera of the orthographic view `viewId` (1 to 6) on its just opened composite: 10
 // units from the origin on the side the view is seen from, looking at it, projected
 // orthographically with a field of 10; the wireframe quality for the top and bottom
-// views; and 250 pixels showing 20 world units for the view (views/geometry.h). Steps on
-// objects the composite lacks are skipped.
+// views; and 250 pixels for the view, showing 20 world units the first time it opens
+// (afterwards it keeps its zoom and pan, views/geometry.h). Steps on objects the
+// composite lacks are skipped.
 void setUpOrthoView(ViewWindow& view, int viewId);
 
 // The camera and lights of the perspective view on its just opened composite: the camera
