@@ -121,6 +121,6 @@ ScreenPoint worldToScreen(const Vertex& vertex, ViewId view);
 // From the position word of a mouse message (client x in the low 16 bits, y in the high
 // 16 bits, both unsigned): updates mousePixel and mouseWorld for `view`, the exact
 // inverse of worldToScreen before its truncation: (p / W * E - E / 2) + C in that order,
-// the centre coordinate C added only when it is not 0 (so that a -0 stays -0). For a number outside
-// 1 to 6 only mouseWorld := (0, 0, 0) and mousePixel are set.
+// the centre coordinate C added only when it is not 0 (so that a -0 stays -0). For a
+// number outside 1 to 6 only mouseWorld := (0, 0, 0) and mousePixel are set.
 void mouseToWorld(ViewId view, platform::LPARAM lParam);
