@@ -2,6 +2,7 @@
 
 #include "framework/app_window.h"
 #include "platform/window.h"
+#include "views/framing.h"
 #include "views/geometry.h"
 
 #include <array>
@@ -241,8 +242,8 @@ void setUpOrthoView(ViewWindow& view, int viewId) {
 }
 
 void setUpPerspectiveView(ViewWindow& view, SceneRoot& scene, LightHolder& spot) {
-    view.camera.rotateBy(45, -45, 0);
-    view.camera.translateBy(10, 10, -10);
+    // Turned by (45, -45, 0) and moved by (10, 10, -10), then by the view's zoom.
+    placePerspectiveCamera(view);
     view.ambientLight.createLight(scene, LightAmbient, 0.1f, 0.1f, 0.1f);
     view.setQuality(136);
     view.directionalLight.createLight(scene, LightDirectional, 0.5f, 0.5f, 0.5f);

@@ -138,7 +138,8 @@ void requestRedraw(int orthographicOnly);
 void setUpOrthoView(ViewWindow& view, int viewId);
 
 // The camera and lights of the perspective view on its just opened composite: the camera
-// turned by (45, -45, 0) and moved by (10, 10, -10); an ambient light of 0.1; the flat
+// turned by (45, -45, 0) and moved by (10, 10, -10), then by its zoom and framing when it
+// has any (placePerspectiveCamera, views/framing.h); an ambient light of 0.1; the flat
 // quality (136); a directional light of 0.5 turned 45 degrees about x and moved by
 // (0, 1, -5); and `spot`, a white spot light moved by (0, 10, -10), all on new frames
 // under `scene`'s root, in that order. The editor's "Perspective" view and the
