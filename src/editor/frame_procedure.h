@@ -33,6 +33,8 @@ enum MainMenuCommand : int {
     NewCommand = 40045,         // "Nouveau"
     SaveCommand = 40046,        // "Sauvegarder..."
     LoadCommand = 40047,        // "Charger..."
+    FrameSceneCommand = 40060,  // "Cadrer la scène"
+    InitialViewCommand = 40061, // "Vue initiale"
 };
 
 // The window procedure of "ClassFenetrePrincipale". Unhandled messages, and handled ones

@@ -5,11 +5,14 @@
 #include "framework/application.h"
 #include "framework/window_class.h"
 #include "scene/holders.h"
+#include "views/framing.h"
 #include "views/view_window.h"
 
 namespace {
 
 constexpr int PerspectiveMenuItem = 40022;
+
+int wheelRemainder = 0;
 
 } // namespace
 
@@ -82,6 +85,11 @@ platform::LRESULT perspectiveViewProcedure(platform::HWND window, platform::UINT
         break;
     case platform::WM_MOUSEMOVE:
         showMousePosition();
+        break;
+    case platform::WM_MOUSEWHEEL:
+        // The camera moves along its line of sight.
+        zoomPerspectiveView(view,
+                            wheelNotches(wheelRemainder, platform::GET_WHEEL_DELTA_WPARAM(wParam)));
         break;
     default:
         break;

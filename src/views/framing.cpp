@@ -60,6 +60,14 @@ void spanOf(const Bounds& bounds, int axis, double sign, double& middle, double&
 
 } // namespace
 
+int wheelNotches(int& remainder, int delta) {
+    constexpr int Notch = 120;
+    remainder += delta;
+    const int notches = remainder / Notch;
+    remainder -= notches * Notch;
+    return notches;
+}
+
 bool setViewFraming(ViewId view, double extent, double centreH, double centreV) {
     assert(isOrthoView(view));
     if (!isValidViewFraming(extent, centreH, centreV))

@@ -11,6 +11,11 @@ class ViewWindow;
 // One wheel notch zooms in (or out) by this factor.
 constexpr double ZoomStepFactor = 1.25;
 
+// The whole notches in a turn of `delta` (WHEEL_DELTA, 120, a notch) added to what earlier
+// turns left over in `remainder`, which keeps the rest: a wheel that turns by fractions of
+// a notch zooms once their sum reaches one.
+int wheelNotches(int& remainder, int delta);
+
 // Sets the extent and centre (in the view's h and v) of the orthographic view `view`:
 // true, or false changing nothing when isValidViewFraming refuses them. Assumes
 // isOrthoView(view).
