@@ -3,7 +3,8 @@
 //   - one drag step at capacity (32,000 vertices, 32,000 faces) with all seven views open:
 //     a posted mouse move in "Déplacer XY" with 1,000 vertices selected, through the
 //     message, the move and the whole redraw pass; target at most 25 ms;
-//   - the same drag step with every orthographic view zoomed and panned: no slower;
+//   - the same drag step with every orthographic view zoomed out and panned: no slower;
+//     zoomed in, the edges are longer and there are more pixels to draw;
 //   - one wheel step over the top view at capacity: only that view is drawn, so the step
 //     takes at most the time of one drawOrthoView (bench/views_capacity.cpp);
 //   - a mouse move that changes nothing: no view may be drawn;
@@ -110,21 +111,22 @@ int viewsMarked() {
     return marked;
 }
 
-// Every orthographic view zoomed in twice about a point off its centre, then panned.
-void zoomAndPanEveryView() {
+// Every orthographic view zoomed by `notches` about a point off its centre, then panned.
+void zoomAndPanEveryView(int notches) {
     for (ViewId view = FirstView; view <= LastView; ++view) {
-        zoomViewAt(view, 2, 90, 160);
+        zoomViewAt(view, notches, 90, 160);
         panView(view, viewCentre[static_cast<std::size_t>(view)], 100, 100, 117, 93);
     }
 }
 
-// Argument 1: with every orthographic view zoomed and panned; 0: the standard views.
+// The argument: the wheel notches every orthographic view is zoomed by, and then panned;
+// 0: the standard views.
 void BM_DragStepAtCapacityWithSevenViews(benchmark::State& state) {
     startUp(processInstance());
     buildCapacityScene();
     openEverything();
     if (state.range(0) != 0)
-        zoomAndPanEveryView();
+        zoomAndPanEveryView(static_cast<int>(state.range(0)));
     std::vector<int> selected(1000);
     std::iota(selected.begin(), selected.end(), 16000);
     for (const int vertex : selected)
@@ -216,7 +218,11 @@ BENCHMARK(BM_StartUpUntilTheFrameIsShown)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpUntilTheFrameIsShown)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragStepAtCapacityWithSevenViews)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepAtCapacityWithSevenViews)
+    ->Arg(0)
+    ->Arg(-2)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WheelStepAtCapacity)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MouseMoveThatChangesNothing)->Unit(benchmark::kMicrosecond);
 
