@@ -25,6 +25,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace platform;
 using editor_test::choose;
 using editor_test::mouse;
@@ -167,6 +169,29 @@ TEST_F(ViewZoomTest, MiddleDragPansAndClicksFollowThePannedView) {
     run();
     ASSERT_EQ(VertexSelection.count, 1);
     EXPECT_EQ(VertexSelection[0], 1);
+    PostMessageA(top, WM_COMMAND, CreateVertexCommand, 0);
+    run();
+}
+
+TEST_F(ViewZoomTest, AMoveDragMeasuresInTheZoomedView) {
+    ASSERT_EQ(appendVertex(0, 0, 0), 1);
+    toggleVertexSelection(0);
+    // Zoomed in twice about the centre: 12.8 units across, 25 pixels are 1.28 units.
+    wheel(top, QPoint(125, 125), 240);
+    ASSERT_DOUBLE_EQ(extentOf(TopView), 12.8);
+    PostMessageA(top, WM_COMMAND, MoveXYCommand, 0);
+    run();
+    mouse(QTest::MouseMove, top, QPoint(125, 125));
+    mouse(QTest::MousePress, top, QPoint(125, 125));
+    mouse(QTest::MouseMove, top, QPoint(150, 100));
+    mouse(QTest::MouseRelease, top, QPoint(150, 100));
+    run();
+    EXPECT_NEAR(VertexTable[0].x, 1.28, 1e-6);
+    EXPECT_NEAR(VertexTable[0].z, 1.28, 1e-6);
+    // Its single-precision place truncates to the pixel beside the mouse, as at any zoom.
+    const ScreenPoint drawn = worldToScreen(VertexTable[0], TopView);
+    EXPECT_LE(std::abs(drawn.x - 150) + std::abs(drawn.y - 100), 2);
+    EXPECT_EQ(presented(top).pixel(drawn.x, drawn.y), MarkerBlue);
     PostMessageA(top, WM_COMMAND, CreateVertexCommand, 0);
     run();
 }
