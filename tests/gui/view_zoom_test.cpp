@@ -39,7 +39,6 @@ constexpr int TopCommand = 40002;
 constexpr int FrontCommand = 40006;
 constexpr int PerspectiveMenuCommand = 40022;
 
-const QRgb Background = qRgb(155, 155, 155);
 const QRgb MarkerBlue = qRgb(0, 0, 255);
 
 // A turn of the wheel by `angle` (120 a notch) at a point of a window's client area,
