@@ -3,6 +3,10 @@
 //   - one drag step at capacity (32,000 vertices, 32,000 faces) with all seven views open:
 //     a posted mouse move in "Déplacer XY" with 1,000 vertices selected, through the
 //     message, the move and the whole redraw pass; target at most 25 ms;
+//   - the same drag step with every orthographic view zoomed out and panned: no slower;
+//     zoomed in, the edges are longer and there are more pixels to draw;
+//   - one wheel step over the top view at capacity: only that view is drawn, so the step
+//     takes at most the time of one drawOrthoView (bench/views_capacity.cpp);
 //   - a mouse move that changes nothing: no view may be drawn;
 //   - start-up until the frame is shown; target at most 500 ms.
 #include "editor/frame_procedure.h"
@@ -15,6 +19,8 @@
 #include "scene/editing.h"
 #include "scene/model.h"
 #include "scene_capacity.h"
+#include "views/framing.h"
+#include "views/geometry.h"
 #include "views/view_options.h"
 #include "views/view_window.h"
 
@@ -81,10 +87,22 @@ int viewsMarked() {
     return marked;
 }
 
+// Every orthographic view zoomed by `notches` about a point off its centre, then panned.
+void zoomAndPanEveryView(int notches) {
+    for (ViewId view = FirstView; view <= LastView; ++view) {
+        zoomViewAt(view, notches, 90, 160);
+        panView(view, viewCentre[static_cast<std::size_t>(view)], 100, 100, 117, 93);
+    }
+}
+
+// The argument: the wheel notches every orthographic view is zoomed by, and then panned;
+// 0: the standard views.
 void BM_DragStepAtCapacityWithSevenViews(benchmark::State& state) {
     startUp(processInstance());
     buildCapacityScene();
     openEverything();
+    if (state.range(0) != 0)
+        zoomAndPanEveryView(static_cast<int>(state.range(0)));
     std::vector<int> selected(1000);
     std::iota(selected.begin(), selected.end(), 16000);
     for (const int vertex : selected)
@@ -106,6 +124,34 @@ void BM_DragStepAtCapacityWithSevenViews(benchmark::State& state) {
 
     PostMessageA(top, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
     settle();
+    resetOrthoViews();
+    closeFrame();
+}
+
+void BM_WheelStepAtCapacity(benchmark::State& state) {
+    startUp(processInstance());
+    buildCapacityScene();
+    openEverything();
+    const HWND top = topAppWindow.hwnd;
+    POINT mouse{90, 160};
+    ClientToScreen(top, &mouse);
+    const LPARAM where = MAKELPARAM(static_cast<WORD>(mouse.x), static_cast<WORD>(mouse.y));
+    int drawn = 0;
+    int step = 0;
+    for (auto _ : state) {
+        // In and out by a notch, about the same point.
+        const auto turn = static_cast<WORD>(step++ % 2 == 0 ? WHEEL_DELTA : -WHEEL_DELTA);
+        PostMessageA(top, WM_MOUSEWHEEL, static_cast<WPARAM>(turn) << 16, where);
+        MSG message;
+        GetMessageA(&message, nullptr, 0, 0);
+        DispatchMessageA(&message);
+        drawn += viewsMarked();
+        redrawPass();
+    }
+    // The views each step marked for drawing: 1.
+    state.counters["views_drawn_per_step"] = static_cast<double>(drawn) / step;
+    resetOrthoViews();
+    redrawPass();
     closeFrame();
 }
 
@@ -148,7 +194,12 @@ BENCHMARK(BM_StartUpUntilTheFrameIsShown)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpUntilTheFrameIsShown)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragStepAtCapacityWithSevenViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepAtCapacityWithSevenViews)
+    ->Arg(0)
+    ->Arg(-2)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelStepAtCapacity)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MouseMoveThatChangesNothing)->Unit(benchmark::kMicrosecond);
 
 int runBenchmarks(HINSTANCE, HINSTANCE, char*, int) {

@@ -32,6 +32,8 @@ enum MainMenuCommand : int {
     LoadCommand = 40047,        // "Charger..."
     ImportCommand = 40050,      // "Importer..."
     ExportCommand = 40051,      // "Exporter..."
+    FrameSceneCommand = 40060,  // "Cadrer la scène"
+    InitialViewCommand = 40061, // "Vue initiale"
 };
 
 // The commands of the views' pop-up menu "SPM1".

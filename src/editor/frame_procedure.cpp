@@ -9,6 +9,7 @@
 #include "scene/editing.h"
 #include "scene/holders.h"
 #include "scene/model.h"
+#include "views/framing.h"
 #include "views/view_options.h"
 #include "views/view_window.h"
 
@@ -142,6 +143,16 @@ bool runCommand(WPARAM command) {
         break;
     case AboutCommand:
         aboutDialog.show(DialogWindow::Modal);
+        break;
+    case FrameSceneCommand:
+        frameOrthoViews();
+        if (perspectiveView.isOpen != 0)
+            framePerspectiveView(perspectiveView);
+        break;
+    case InitialViewCommand:
+        resetOrthoViews();
+        // A closed perspective view opens again with the set-up's camera.
+        resetPerspectiveView(perspectiveView);
         break;
     default: // "Coller", the window-list entries and every other number
         break;

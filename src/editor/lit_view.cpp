@@ -4,7 +4,14 @@
 #include "editor/command_ids.h"
 #include "framework/app_window.h"
 #include "scene/holders.h"
+#include "views/framing.h"
 #include "views/view_window.h"
+
+namespace {
+
+int wheelRemainder = 0;
+
+} // namespace
 
 platform::LRESULT perspectiveViewProcedure(platform::HWND window, platform::UINT message,
                                            platform::WPARAM wParam, platform::LPARAM lParam) {
@@ -64,6 +71,11 @@ platform::LRESULT perspectiveViewProcedure(platform::HWND window, platform::UINT
         break;
     case platform::WM_MOUSEMOVE:
         showMousePosition();
+        break;
+    case platform::WM_MOUSEWHEEL:
+        // The camera moves along its line of sight.
+        zoomPerspectiveView(view,
+                            wheelNotches(wheelRemainder, platform::GET_WHEEL_DELTA_WPARAM(wParam)));
         break;
     default:
         break;

@@ -2,7 +2,8 @@
 // whole scene seen from above, in front of and to the right of the origin, lit by an
 // ambient, a directional and a spot light, with solid flat-shaded faces. The arrow keys
 // turn the mesh in 5-degree steps about the world's axes, Escape puts it back, and the
-// main menu's "Start" lets it spin one step per message. Every turn is applied to
+// main menu's "Start" lets it spin one step per message. The wheel moves the camera along
+// its line of sight (views/framing.h). Every turn is applied to
 // meshFrame, so the cameras and lights stay where they are and the orthographic views,
 // which draw the model's own coordinates, do not change.
 #pragma once

@@ -5,6 +5,7 @@
 #include "framework/app_window.h"
 #include "scene/editing.h"
 #include "scene/model.h"
+#include "views/framing.h"
 #include "views/picking.h"
 #include "views/view_options.h"
 #include "views/view_window.h"
@@ -253,6 +254,59 @@ void popUpCommand(int command) {
     }
 }
 
+// The pan in progress with the middle button: its view (0 for none), the pixel it started
+// at and the view's centre then. Measured from the start, so that no rounding piles up.
+struct Pan {
+    ViewId view = 0;
+    double x = 0;
+    double y = 0;
+    ViewCentre start;
+};
+Pan pan;
+int wheelRemainder = 0;
+
+// The wheel zooms the view about the pointer; only this view is drawn again.
+void wheelZoom(ViewId view, HWND window, WPARAM wParam, LPARAM lParam) {
+    const int notches = wheelNotches(wheelRemainder, GET_WHEEL_DELTA_WPARAM(wParam));
+    POINT point{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+    if (notches == 0 || ScreenToClient(window, &point) == FALSE)
+        return;
+    if (!zoomViewAt(view, notches, point.x, point.y))
+        return;
+    markForRedraw(view);
+    // The point under the mouse has not moved, but its world position now comes from the
+    // new mapping.
+    if (point.x >= 0 && point.y >= 0 && point.x <= 0xFFFF && point.y <= 0xFFFF) {
+        mouseToWorld(view, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+        showMousePosition();
+    }
+}
+
+void startPan(ViewId view, LPARAM lParam) {
+    mouseToWorld(view, lParam);
+    pan = {view, mousePixel.x, mousePixel.y, viewCentre[static_cast<std::size_t>(view)]};
+}
+
+// A move in the view of the pan: with the middle button held the picture follows the
+// mouse, without it the pan is over (its release went elsewhere).
+void panStep(ViewId view, WPARAM wParam, LPARAM lParam) {
+    if (pan.view != view)
+        return;
+    if ((wParam & MK_MBUTTON) == 0) {
+        pan.view = 0;
+        return;
+    }
+    const auto word = static_cast<std::uintptr_t>(lParam);
+    if (panView(view, pan.start, pan.x, pan.y, LOWORD(word), HIWORD(word)))
+        markForRedraw(view);
+}
+
+void endPan(ViewId view) {
+    if (pan.view == view)
+        pan.view = 0;
+}
+
 void nextTool() {
     int next = static_cast<int>(toolMode) + 1;
     // Fence is reached only from the pop-up; Tab leaves it for CreateVertex.
@@ -306,7 +360,18 @@ LRESULT ViewInputHandler(ViewId view, HWND window, UINT message, WPARAM wParam, 
     lastView = view;
     switch (message) {
     case WM_MOUSEMOVE:
+        // The pan first, so that the mouse's world position comes from the moved view.
+        panStep(view, wParam, lParam);
         mouseMove(view, wParam, lParam);
+        break;
+    case WM_MOUSEWHEEL:
+        wheelZoom(view, window, wParam, lParam);
+        break;
+    case WM_MBUTTONDOWN:
+        startPan(view, lParam);
+        break;
+    case WM_MBUTTONUP:
+        endPan(view);
         break;
     case WM_LBUTTONDOWN:
         leftPress(view, lParam);
@@ -356,6 +421,7 @@ LRESULT ViewInputHandler(ViewId view, HWND window, UINT message, WPARAM wParam, 
         // The button held over a view that goes can no longer steer what it began.
         if (dragView == view)
             endDragAndFence();
+        endPan(view);
         composite.isOpen = 0;
         composite.close();
         frameWindow.uncheckMenuItem(viewCommand(view));

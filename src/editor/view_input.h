@@ -46,6 +46,12 @@ void setToolCursor();
 //                    with the six views marked. Then endDragAndFence(), whatever the tool.
 //   WM_RBUTTONUP     the pop-up menu centred on the mouse; its choice comes back here as
 //                    WM_COMMAND.
+//   WM_MOUSEWHEEL    zooms this view about the mouse by whole notches (views/framing.h),
+//                    marking only this view; the mouse's world position follows.
+//   WM_MBUTTONDOWN   starts a pan of this view; each WM_MOUSEMOVE with MK_MBUTTON then
+//   WM_MBUTTONUP     moves its picture with the mouse (before the move's other handling)
+//                    and marks only this view. The release, a move without the button or
+//                    closing the view ends it.
 //   WM_COMMAND       the pop-up commands above, on the low word of wParam; a command that
 //                    chooses a tool first calls endDragAndFence().
 //   WM_KEYDOWN       Tab steps the tool CreateVertex -> ... -> SelectFace -> CreateVertex

@@ -19,7 +19,12 @@
 // controls' included) as WM_MOUSEMOVE, over a caption, a frame or the menu bar as
 // WM_NCMOUSEMOVE with HTCAPTION, HTBORDER or HTMENU in wParam and the screen position in
 // lParam. A move over an open pop-up menu posts nothing, as a window system's menu loop
-// keeps those to itself.
+// keeps those to itself. The middle button posts WM_MBUTTONDOWN and WM_MBUTTONUP like the
+// others. A turn of the wheel over a client area posts WM_MOUSEWHEEL to that window (the
+// one under the pointer, as for the buttons): wParam carries the MK_* flags in its low
+// word and the signed turn in its high word (GET_WHEEL_DELTA_WPARAM; WHEEL_DELTA per
+// notch, positive away from the user), lParam the pointer's screen position (ScreenToClient
+// makes it the client position). A sideways turn posts nothing.
 //
 // Every call runs on the thread that created the QApplication. A handle of a window that
 // has been destroyed stays safe to pass: calls on it fail (or do nothing) as documented.
@@ -61,6 +66,9 @@ constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_USER = 0x0400;
 
 // WM_ACTIVATE: low word of wParam.
@@ -88,6 +96,15 @@ constexpr WPARAM MK_RBUTTON = 0x0002;
 constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr WPARAM MK_MBUTTON = 0x0010;
+
+// WM_MOUSEWHEEL: the turn of one notch, and the two halves of wParam.
+constexpr int WHEEL_DELTA = 120;
+constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM wParam) {
+    return static_cast<short>(HIWORD(wParam));
+}
+constexpr WORD GET_KEYSTATE_WPARAM(WPARAM wParam) {
+    return LOWORD(wParam);
+}
 
 // Virtual keys (wParam of WM_KEYDOWN and WM_KEYUP). Letters and digits are their upper-case
 // ASCII codes ('A' to 'Z', '0' to '9').
@@ -292,6 +309,9 @@ BOOL IsWindow(HWND window);
 // untouched, for a destroyed window.
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL ClientToScreen(HWND window, POINT* point);
+// The inverse of ClientToScreen: a screen position into the window's client coordinates.
+// FALSE, and the point untouched, for a destroyed window or one without a client area.
+BOOL ScreenToClient(HWND window, POINT* point);
 // The whole window (frame, caption and menu bar included) in screen coordinates.
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL IsIconic(HWND window);

@@ -8,7 +8,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QWheelEvent>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -247,6 +250,37 @@ void routeMouse(QMouseEvent* event, UINT message) {
                   modifierState(event->modifiers()));
 }
 
+UINT buttonMessage(Qt::MouseButton button, bool release) {
+    switch (button) {
+    case Qt::LeftButton:
+        return release ? WM_LBUTTONUP : WM_LBUTTONDOWN;
+    case Qt::RightButton:
+        return release ? WM_RBUTTONUP : WM_RBUTTONDOWN;
+    case Qt::MiddleButton:
+        return release ? WM_MBUTTONUP : WM_MBUTTONDOWN;
+    default:
+        return 0;
+    }
+}
+
+void routeWheel(QWheelEvent* event) {
+    const int turn = event->angleDelta().y();
+    if (turn == 0)
+        return;
+    const QPoint global = event->globalPosition().toPoint();
+    QWidget* client = nullptr;
+    const HWND target = clientWindowOf(widgetUnder(global), &client);
+    if (target == nullptr)
+        return;
+    // The turn in the high word as a signed 16-bit number, as the window system packs it.
+    const auto delta = static_cast<short>(std::clamp(turn, -32768, 32767));
+    const WPARAM state = mouseKeyState(event->buttons(), event->modifiers()) |
+                         static_cast<WPARAM>(static_cast<WORD>(delta)) << 16;
+    postWithState(target, WM_MOUSEWHEEL, state,
+                  MAKELPARAM(static_cast<WORD>(global.x()), static_cast<WORD>(global.y())),
+                  modifierState(event->modifiers()));
+}
+
 void routeOtherMove(QMouseEvent* event) {
     const QPoint global = event->globalPosition().toPoint();
     QWidget* client = nullptr;
@@ -357,30 +391,51 @@ void ClientWidget::resizeEvent(QResizeEvent*) {
                 MAKELPARAM(static_cast<WORD>(width()), static_cast<WORD>(height())));
 }
 
+namespace {
+
+// The pressedSinceRelease slot of a button that posts messages, -1 for another.
+int buttonSlot(Qt::MouseButton button) {
+    return button == Qt::LeftButton     ? 0
+           : button == Qt::RightButton  ? 1
+           : button == Qt::MiddleButton ? 2
+                                        : -1;
+}
+
+} // namespace
+
 void ClientWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
-        pressedSinceRelease[event->button() == Qt::LeftButton ? 0 : 1] = true;
-        routeMouse(event, event->button() == Qt::LeftButton ? WM_LBUTTONDOWN : WM_RBUTTONDOWN);
-    }
+    const int slot = buttonSlot(event->button());
+    if (slot < 0)
+        return;
+    pressedSinceRelease[static_cast<std::size_t>(slot)] = true;
+    routeMouse(event, buttonMessage(event->button(), false));
 }
 
 void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
-        pressedSinceRelease[event->button() == Qt::LeftButton ? 0 : 1] = false;
-        routeMouse(event, event->button() == Qt::LeftButton ? WM_LBUTTONUP : WM_RBUTTONUP);
-    }
+    const int slot = buttonSlot(event->button());
+    if (slot < 0)
+        return;
+    pressedSinceRelease[static_cast<std::size_t>(slot)] = false;
+    routeMouse(event, buttonMessage(event->button(), true));
 }
 
 void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click is a plain press; when Qt has already delivered
     // it as a press, the double click adds nothing.
-    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
+    const int slot = buttonSlot(event->button());
+    if (slot < 0)
         return;
-    bool& pressed = pressedSinceRelease[event->button() == Qt::LeftButton ? 0 : 1];
+    bool& pressed = pressedSinceRelease[static_cast<std::size_t>(slot)];
     if (pressed)
         return;
     pressed = true;
-    routeMouse(event, event->button() == Qt::LeftButton ? WM_LBUTTONDOWN : WM_RBUTTONDOWN);
+    routeMouse(event, buttonMessage(event->button(), false));
+}
+
+void ClientWidget::wheelEvent(QWheelEvent* event) {
+    routeWheel(event);
+    // Taken here: the MDI area around the window must not scroll with it.
+    event->accept();
 }
 
 void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -426,11 +481,10 @@ bool MdiArea::viewportEvent(QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool release = event->type() == QEvent::MouseButtonRelease;
-        if (mouse->button() == Qt::LeftButton)
-            routeMouse(mouse, release ? WM_LBUTTONUP : WM_LBUTTONDOWN);
-        else if (mouse->button() == Qt::RightButton)
-            routeMouse(mouse, release ? WM_RBUTTONUP : WM_RBUTTONDOWN);
+        const UINT message =
+            buttonMessage(mouse->button(), event->type() == QEvent::MouseButtonRelease);
+        if (message != 0)
+            routeMouse(mouse, message);
         break;
     }
     default:

@@ -46,11 +46,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     bool presenting = false;
-    std::array<bool, 2> pressedSinceRelease{}; // left, right
+    std::array<bool, 3> pressedSinceRelease{}; // left, right, middle
 };
 
 // The frame: a QMainWindow whose central widget is the frame's ClientWidget.
@@ -108,6 +109,12 @@ DWORD modifierState(Qt::KeyboardModifiers modifiers);
 WPARAM virtualKey(int qtKey);
 // Routes a mouse event, whatever widget Qt gave it to, to the window under the pointer.
 void routeMouse(QMouseEvent* event, UINT message);
+// The button message of a press or a release of Qt's left, right or middle button, 0 for
+// another button.
+UINT buttonMessage(Qt::MouseButton button, bool release);
+// Posts WM_MOUSEWHEEL for a vertical turn of the wheel to the client window under the
+// pointer; nothing for a sideways turn or over no client area.
+void routeWheel(QWheelEvent* event);
 // Routes a move that reached a widget which does not post its own (a dialog, a control,
 // a caption, the menu bar): to the window under the pointer, as routeMouse does, but with
 // no cursor for a dialog or a control.

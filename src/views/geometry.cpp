@@ -6,7 +6,8 @@
 #include <cmath>
 
 std::array<std::int32_t, 7> viewPixelSize{};
-std::array<std::int32_t, 7> viewWorldExtent{};
+std::array<double, 7> viewWorldExtent{};
+std::array<ViewCentre, 7> viewCentre{};
 MousePixel mousePixel;
 MouseWorld mouseWorld;
 
@@ -35,15 +36,24 @@ const ViewAxes& viewAxes(ViewId view) {
     return AxesOfView[static_cast<std::size_t>(view)];
 }
 
-std::int32_t screenCoordinate(double h, ViewId view) {
-    return pixelOf(h, viewPixelSize[static_cast<std::size_t>(view)],
+bool isValidViewFraming(double extent, double centreH, double centreV) {
+    return extent >= MinViewExtent && extent <= MaxViewExtent && centreH >= -MaxViewCentre &&
+           centreH <= MaxViewCentre && centreV >= -MaxViewCentre && centreV <= MaxViewCentre;
+}
+
+std::int32_t screenCoordinate(double h, ViewId view, ScreenAxis axis) {
+    const ViewCentre& centre = viewCentre[static_cast<std::size_t>(view)];
+    return pixelOf(h, axis == ScreenAxis::Across ? centre.h : centre.v,
+                   viewPixelSize[static_cast<std::size_t>(view)],
                    viewWorldExtent[static_cast<std::size_t>(view)]);
 }
 
 ScreenPoint worldToScreen(const Vertex& vertex, ViewId view) {
     const ViewAxes& axes = viewAxes(view);
-    return {screenCoordinate(axes.horizontalSign * coordinate(vertex, axes.horizontal), view),
-            screenCoordinate(axes.verticalSign * coordinate(vertex, axes.vertical), view)};
+    return {screenCoordinate(axes.horizontalSign * coordinate(vertex, axes.horizontal), view,
+                             ScreenAxis::Across),
+            screenCoordinate(axes.verticalSign * coordinate(vertex, axes.vertical), view,
+                             ScreenAxis::Down)};
 }
 
 void mouseToWorld(ViewId view, platform::LPARAM lParam) {
@@ -54,8 +64,14 @@ void mouseToWorld(ViewId view, platform::LPARAM lParam) {
         return;
     const double w = viewPixelSize[static_cast<std::size_t>(view)];
     const double e = viewWorldExtent[static_cast<std::size_t>(view)];
-    const double u = mousePixel.x / w * e - e / 2;
-    const double v = mousePixel.y / w * e - e / 2;
+    const ViewCentre& centre = viewCentre[static_cast<std::size_t>(view)];
+    double u = mousePixel.x / w * e - e / 2;
+    double v = mousePixel.y / w * e - e / 2;
+    // Adding a zero centre would turn a -0 into +0.
+    if (centre.h != 0)
+        u += centre.h;
+    if (centre.v != 0)
+        v += centre.v;
     const ViewAxes& axes = viewAxes(view);
     std::array<double, 3> world{};
     // Each sign is +-1, so multiplying undoes worldToScreen's sign exactly.

@@ -41,14 +41,15 @@ void extremes(const Face& face, int axis, double& low, double& high) {
     high = most;
 }
 
-// The screen span, ordered, of a face's extremes on one axis shown with `sign`.
-void screenSpan(const Face& face, int axis, double sign, ViewId view, std::int32_t& low,
-                std::int32_t& high) {
+// The screen span, ordered, of a face's extremes on one world axis shown with `sign` along
+// `shownAlong`.
+void screenSpan(const Face& face, int axis, double sign, ViewId view, ScreenAxis shownAlong,
+                std::int32_t& low, std::int32_t& high) {
     double least = 0;
     double most = 0;
     extremes(face, axis, least, most);
-    low = screenCoordinate(sign * least, view);
-    high = screenCoordinate(sign * most, view);
+    low = screenCoordinate(sign * least, view, shownAlong);
+    high = screenCoordinate(sign * most, view, shownAlong);
     if (low > high)
         std::swap(low, high);
 }
@@ -71,12 +72,12 @@ double fromOrder(std::int64_t key) {
 // The smallest double h whose pixel in the view reaches `target`. The pixel mapping never
 // decreases (each of its steps rounds monotonically), is below any target in 0 .. 65536
 // at -infinity and above it at +infinity.
-double firstReaching(std::int32_t target, double w, double e) {
+double firstReaching(std::int32_t target, double c, double w, double e) {
     std::int64_t below = orderOf(-std::numeric_limits<double>::infinity());
     std::int64_t reaching = orderOf(std::numeric_limits<double>::infinity());
     while (reaching - 1 > below) {
         const std::int64_t middle = (below >> 1) + (reaching >> 1) + (below & reaching & 1);
-        if (pixelOf(fromOrder(middle), w, e) >= target)
+        if (pixelOf(fromOrder(middle), c, w, e) >= target)
             reaching = middle;
         else
             below = middle;
@@ -91,14 +92,16 @@ double firstReaching(std::int32_t target, double w, double e) {
 // larger one reaches the first one mapped to floor(m) + 1. No division per face.
 class StrictSpan {
 public:
-    StrictSpan(double m, int axis, double sign, ViewId view)
-        : mouse(m), worldAxis(axis), axisSign(sign), shownView(view) {
+    StrictSpan(double m, int axis, double sign, ViewId view, ScreenAxis along)
+        : mouse(m), worldAxis(axis), axisSign(sign), shownView(view), shownAlong(along) {
         const double w = viewPixelSize[static_cast<std::size_t>(view)];
         const double e = viewWorldExtent[static_cast<std::size_t>(view)];
+        const ViewCentre& centre = viewCentre[static_cast<std::size_t>(view)];
+        const double c = along == ScreenAxis::Across ? centre.h : centre.v;
         usable = w > 0 && e > 0 && m >= 0 && m <= 65535;
         if (usable) {
-            lowBelow = firstReaching(static_cast<std::int32_t>(std::ceil(m)), w, e);
-            highReaching = firstReaching(static_cast<std::int32_t>(std::floor(m)) + 1, w, e);
+            lowBelow = firstReaching(static_cast<std::int32_t>(std::ceil(m)), c, w, e);
+            highReaching = firstReaching(static_cast<std::int32_t>(std::floor(m)) + 1, c, w, e);
         }
     }
 
@@ -111,7 +114,7 @@ public:
         if (!usable || std::isnan(a) || std::isnan(b)) {
             std::int32_t low = 0;
             std::int32_t high = 0;
-            screenSpan(face, worldAxis, axisSign, shownView, low, high);
+            screenSpan(face, worldAxis, axisSign, shownView, shownAlong, low, high);
             return low < mouse && mouse < high;
         }
         return std::min(a, b) < lowBelow && std::max(a, b) >= highReaching;
@@ -122,6 +125,7 @@ private:
     int worldAxis;
     double axisSign;
     ViewId shownView;
+    ScreenAxis shownAlong;
     bool usable = false;
     double lowBelow = 0;
     double highReaching = 0;
@@ -179,8 +183,8 @@ int pickFace(ViewId view) {
     // mousePixel holds whole pixels; the polygon test takes them as integers.
     const int px = static_cast<int>(mx);
     const int py = static_cast<int>(my);
-    const StrictSpan across(mx, axes.horizontal, axes.horizontalSign, view);
-    const StrictSpan down(my, axes.vertical, axes.verticalSign, view);
+    const StrictSpan across(mx, axes.horizontal, axes.horizontalSign, view, ScreenAxis::Across);
+    const StrictSpan down(my, axes.vertical, axes.verticalSign, view, ScreenAxis::Down);
     std::array<ScreenPoint, MaxFaceVertices> corners{};
     int best = -1;
     double bestKey = 0;

@@ -13,11 +13,12 @@ void ViewProjection::compute(ViewId view) {
                                                      : &Vertex::z;
     const double w = viewPixelSize[static_cast<std::size_t>(view)];
     const double e = viewWorldExtent[static_cast<std::size_t>(view)];
+    const ViewCentre centre = viewCentre[static_cast<std::size_t>(view)];
     for (int i = 0; i < computed; ++i) {
         const Vertex& v = VertexTable[i];
         positions[static_cast<std::size_t>(i)] = {
-            pixelOf(axes.horizontalSign * static_cast<double>(v.*across), w, e),
-            pixelOf(axes.verticalSign * static_cast<double>(v.*down), w, e)};
+            pixelOf(axes.horizontalSign * static_cast<double>(v.*across), centre.h, w, e),
+            pixelOf(axes.verticalSign * static_cast<double>(v.*down), centre.v, w, e)};
         hidden[static_cast<std::size_t>(i)] = v.hidden != 0 ? 1 : 0;
     }
 }

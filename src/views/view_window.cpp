@@ -3,6 +3,7 @@
 #include "framework/app_window.h"
 #include "platform/window.h"
 #include "scene/editing.h"
+#include "views/framing.h"
 #include "views/geometry.h"
 
 #include <array>
@@ -197,12 +198,14 @@ void setUpOrthoView(ViewWindow& view, int viewId) {
     if (viewId == TopView || viewId == BottomView)
         view.setQuality(WireframeQuality);
     viewPixelSize[static_cast<std::size_t>(viewId)] = StandardViewPixelSize;
-    viewWorldExtent[static_cast<std::size_t>(viewId)] = StandardViewWorldExtent;
+    // The zoom is the view's own from its first opening on: opening it again keeps it.
+    if (viewWorldExtent[static_cast<std::size_t>(viewId)] == 0)
+        viewWorldExtent[static_cast<std::size_t>(viewId)] = StandardViewWorldExtent;
 }
 
 void setUpPerspectiveView(ViewWindow& view, SceneRoot& scene, LightHolder& spot) {
-    view.camera.rotateBy(45, -45, 0);
-    view.camera.translateBy(10, 10, -10);
+    // Turned by (45, -45, 0) and moved by (10, 10, -10), then by the view's zoom.
+    placePerspectiveCamera(view);
     view.ambientLight.createLight(scene, LightAmbient, 0.1f, 0.1f, 0.1f);
     view.setQuality(FlatQuality);
     view.directionalLight.createLight(scene, LightDirectional, 0.5f, 0.5f, 0.5f);

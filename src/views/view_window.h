@@ -143,13 +143,15 @@ void sendRedrawRequestsToTheViews();
 // The camera of the orthographic view `viewId` (1 to 6) on its just opened composite: the
 // view's ViewCamera (views/view_table.h), projected
 // orthographically with a field of 10; the wireframe quality for the top and bottom
-// views; and 250 pixels showing 20 world units for the view (views/geometry.h). Steps on
-// objects the composite lacks are skipped.
+// views; and 250 pixels for the view, showing 20 world units the first time it opens
+// (afterwards it keeps its zoom and pan, views/geometry.h). Steps on objects the
+// composite lacks are skipped.
 void setUpOrthoView(ViewWindow& view, int viewId);
 
 // The camera and lights of the perspective view on its just opened composite: the camera
-// turned by (45, -45, 0) and moved by (10, 10, -10); an ambient light of 0.1; the flat
-// quality; a directional light of 0.5 turned 45 degrees about x and moved by
+// turned by (45, -45, 0) and moved by (10, 10, -10), then by its zoom and framing when it
+// has any (placePerspectiveCamera, views/framing.h); an ambient light of 0.1; the flat
+// quality (FlatQuality); a directional light of 0.5 turned 45 degrees about x and moved by
 // (0, 1, -5); and `spot`, a white spot light moved by (0, 10, -10), all on new frames
 // under `scene`'s root, in that order. The editor's "Perspective" view and the
 // command-line tool's perspective picture both go through here, so that they show the

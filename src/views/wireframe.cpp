@@ -7,6 +7,8 @@
 #include "views/view_window.h"
 
 #include <array>
+#include <cassert>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -14,8 +16,8 @@ namespace {
 constexpr std::uint8_t BackgroundLevel = 155;
 constexpr std::int32_t PlusArm = 1;
 constexpr std::int32_t SquareHalfSide = 5;
-constexpr std::int32_t TicksPerAxis = 20;
 constexpr std::int32_t TickHalfLength = 3;
+constexpr double LeastTickGap = 10; // pixels
 
 // A face colour channel is a double on a 0-255 scale that nothing clamps: truncated to
 // an integer (saturating, so that any value from a file is safe) and taken as a byte.
@@ -134,7 +136,6 @@ void drawFenceRectangle(ViewId view) {
 void drawRulers(ViewId view, bool withMouseAxes) {
     ViewWindow& target = viewWindow(view);
     const std::int32_t w = viewPixelSize[static_cast<std::size_t>(view)];
-    const std::int32_t h = w / 2;
     const std::uint32_t value = RulerColour;
     if (withMouseAxes) {
         const auto x = static_cast<std::int32_t>(mousePixel.x + 1.0);
@@ -142,12 +143,54 @@ void drawRulers(ViewId view, bool withMouseAxes) {
         target.drawLine(x, 0, x, w - 1, value);
         target.drawLine(0, y, w - 1, y, value);
     }
-    target.drawLine(0, h, w - 1, h, value);
-    target.drawLine(h, 0, h, w - 1, value);
-    for (std::int32_t i = 0; i < TicksPerAxis; ++i) {
-        const std::int32_t t = (i * w) / TicksPerAxis;
-        target.drawLine(t, h - TickHalfLength, t, h + TickHalfLength, value);
-        target.drawLine(h - TickHalfLength, t, h + TickHalfLength, t, value);
+    const double pixels = w;
+    const double e = viewWorldExtent[static_cast<std::size_t>(view)];
+    const ViewCentre centre = viewCentre[static_cast<std::size_t>(view)];
+    // The row of the horizontal axis and the column of the vertical one: where 0 lies.
+    const std::int32_t axisRow = pixelOf(0, centre.v, pixels, e);
+    const std::int32_t axisColumn = pixelOf(0, centre.h, pixels, e);
+    const bool rowShown = axisRow >= 0 && axisRow < w;
+    const bool columnShown = axisColumn >= 0 && axisColumn < w;
+    if (rowShown)
+        target.drawLine(0, axisRow, w - 1, axisRow, value);
+    if (columnShown)
+        target.drawLine(axisColumn, 0, axisColumn, w - 1, value);
+    const double step = rulerTickStep(pixels, e);
+    // Every tick pixel of one screen axis that lies inside the view: a k from one below the
+    // first shown to one past the last, about W / 10 of them at most.
+    const auto eachTick = [&](double c, auto&& draw) {
+        const double last = std::ceil((c + e / 2) / step) + 1;
+        for (double k = std::floor((c - e / 2) / step) - 1; k <= last; ++k) {
+            const std::int32_t t = pixelOf(k * step, c, pixels, e);
+            if (t >= 0 && t < w)
+                draw(t);
+        }
+    };
+    // One colour for all: the order of the lines does not show.
+    if (rowShown)
+        eachTick(centre.h, [&](std::int32_t t) {
+            target.drawLine(t, axisRow - TickHalfLength, t, axisRow + TickHalfLength, value);
+        });
+    if (columnShown)
+        eachTick(centre.v, [&](std::int32_t t) {
+            target.drawLine(axisColumn - TickHalfLength, t, axisColumn + TickHalfLength, t, value);
+        });
+}
+
+double rulerTickStep(double w, double e) {
+    assert(w > 0 && e > 0);
+    // From a decade below the least gap's on, up the 1-2-5 series. Powers of ten up to
+    // 10^22 are exact doubles, so a step below 1 is the quotient nearest it (0.1 is 1 / 10).
+    int exponent = static_cast<int>(std::floor(std::log10(LeastTickGap * e / w))) - 1;
+    for (;; ++exponent) {
+        double decade = 1;
+        for (int i = 0; i < (exponent < 0 ? -exponent : exponent); ++i)
+            decade *= 10;
+        for (const double mantissa : {1.0, 2.0, 5.0}) {
+            const double step = exponent < 0 ? mantissa / decade : mantissa * decade;
+            if (step * w / e >= LeastTickGap)
+                return step;
+        }
     }
 }
 

@@ -25,8 +25,16 @@ void drawOrthoView(ViewId view);
 void drawFaceEdges(ViewId view);
 // The rectangle from the fence anchor to the mouse pixel.
 void drawFenceRectangle(ViewId view);
-// Centre axes and ticks, after the mouse axes when `withMouseAxes`, in RulerColour.
+// Centre axes and ticks, after the mouse axes when `withMouseAxes`, in RulerColour. The
+// centre axes go through the world origin, at the pixel the view's mapping gives for 0;
+// an axis whose pixel is outside the view is drawn with none of its ticks. The ticks lie
+// at the world positions k * rulerTickStep (k an integer), each at its pixel, when that
+// pixel is inside the view. At the standard extent and centre: a step of 1, the axes at
+// W / 2, ticks at 0, 12, 25, ..., 237 for W = 250.
 void drawRulers(ViewId view, bool withMouseAxes);
+// The smallest of ..., 0.1, 0.2, 0.5, 1, 2, 5, 10, ... with step * w / e >= 10 (ticks at
+// least 10 pixels apart). Assumes w > 0 and e from MinViewExtent to MaxViewExtent.
+double rulerTickStep(double w, double e);
 // A plus for a normal vertex, a centre pixel and an 11-pixel square for a selected one,
 // nothing for a hidden one; in the vertex's wireColour.
 void drawVertexMarkers(ViewId view);

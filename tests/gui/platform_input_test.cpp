@@ -42,7 +42,7 @@ protected:
         std::vector<harness::Recorded> found;
         for (const auto& entry : harness::log())
             if (entry.window == window && entry.message >= WM_MOUSEMOVE &&
-                entry.message <= WM_RBUTTONUP)
+                entry.message <= WM_MOUSEWHEEL)
                 found.push_back(entry);
         return found;
     }
@@ -66,6 +66,9 @@ TEST_F(InputTest, ClicksCarryPositionButtonsAndModifiers) {
         {Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, WM_LBUTTONDOWN, WM_LBUTTONUP,
          MK_LBUTTON | MK_SHIFT | MK_CONTROL, MK_SHIFT | MK_CONTROL},
         {Qt::RightButton, Qt::NoModifier, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, 0},
+        {Qt::MiddleButton, Qt::NoModifier, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, 0},
+        {Qt::MiddleButton, Qt::ShiftModifier, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON | MK_SHIFT,
+         MK_SHIFT},
     };
     for (const Case& c : cases) {
         pointAt(top, QPoint(37, 201));
@@ -82,6 +85,65 @@ TEST_F(InputTest, ClicksCarryPositionButtonsAndModifiers) {
             EXPECT_TRUE(entry.posted);
         }
     }
+}
+
+TEST_F(InputTest, WheelTurnsReachTheViewUnderThePointer) {
+    struct Case {
+        HWND window;
+        QPoint point;
+        int angle;
+        Qt::KeyboardModifiers modifiers;
+        short delta;
+        WPARAM state;
+    };
+    const Case cases[] = {
+        {top, QPoint(37, 201), 120, Qt::NoModifier, 120, 0},
+        {top, QPoint(37, 201), -240, Qt::NoModifier, -240, 0},
+        {top, QPoint(5, 9), 15, Qt::ControlModifier, 15, MK_CONTROL},
+        {right, QPoint(200, 3), -120, Qt::ShiftModifier, -120, MK_SHIFT},
+    };
+    for (const Case& c : cases) {
+        pointAt(c.window, c.point);
+        harness::wheel(c.window, c.point, c.angle, c.modifiers);
+        harness::pump();
+        const auto got = mouse(c.window);
+        ASSERT_EQ(got.size(), 1u) << c.angle;
+        EXPECT_EQ(got[0].message, WM_MOUSEWHEEL);
+        EXPECT_TRUE(got[0].posted);
+        EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(got[0].wParam), c.delta);
+        EXPECT_EQ(GET_KEYSTATE_WPARAM(got[0].wParam), c.state);
+        // The position is the screen's; ScreenToClient gives back the client point.
+        const QPoint screen = harness::onScreen(c.window, c.point);
+        EXPECT_EQ(got[0].lParam, packed(screen.x(), screen.y()));
+        POINT point{screen.x(), screen.y()};
+        EXPECT_EQ(ScreenToClient(c.window, &point), TRUE);
+        EXPECT_EQ(point.x, c.point.x());
+        EXPECT_EQ(point.y, c.point.y());
+        // The other view hears nothing.
+        EXPECT_TRUE(mouse(c.window == top ? right : top).empty());
+    }
+    // A sideways turn posts nothing.
+    pointAt(top, QPoint(37, 201));
+    harness::wheel(top, QPoint(37, 201), 120, Qt::NoModifier, true);
+    harness::pump();
+    EXPECT_TRUE(mouse(top).empty());
+}
+
+TEST_F(InputTest, MiddleDragMovesCarryTheMiddleButton) {
+    pointAt(top, QPoint(50, 60));
+    harness::mouse(QTest::MousePress, top, QPoint(50, 60), Qt::MiddleButton);
+    harness::mouse(QTest::MouseMove, top, QPoint(80, 70));
+    harness::mouse(QTest::MouseRelease, top, QPoint(80, 70), Qt::MiddleButton);
+    harness::pump();
+    const auto got = mouse(top);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].message, WM_MBUTTONDOWN);
+    EXPECT_EQ(got[0].wParam, MK_MBUTTON);
+    EXPECT_EQ(got[1].message, WM_MOUSEMOVE);
+    EXPECT_EQ(got[1].wParam, MK_MBUTTON);
+    EXPECT_EQ(got[1].lParam, packed(80, 70));
+    EXPECT_EQ(got[2].message, WM_MBUTTONUP);
+    EXPECT_EQ(got[2].wParam, 0u);
 }
 
 TEST_F(InputTest, SecondClickOfDoubleClickIsAPlainPress) {

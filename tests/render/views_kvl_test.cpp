@@ -35,16 +35,16 @@ TEST(ViewsKvl, CommandsPrintAndStopAsDocumented) {
          ""},
         {"set takes only its values", "set depth 32\n", 2, "",
          "kvl: line 1: word 3 \"32\" is not 16 or 24; usage: set depth 16|24 | showRulers 0|1 | "
-         "showMouseAxes 0|1 | fence AX AY | fence off\n"},
+         "showMouseAxes 0|1 | fence AX AY | fence off | view VIEW E CH CV\n"},
         {"a flag is 0 or 1", "set showRulers yes\n", 2, "",
          "kvl: line 1: word 3 \"yes\" is not 0 or 1; usage: set depth 16|24 | showRulers 0|1 | "
-         "showMouseAxes 0|1 | fence AX AY | fence off\n"},
+         "showMouseAxes 0|1 | fence AX AY | fence off | view VIEW E CH CV\n"},
         {"set names an unknown option", "set frob 1\n", 2, "",
          "kvl: line 1: unknown option frob (word 2); usage: set depth 16|24 | showRulers 0|1 | "
-         "showMouseAxes 0|1 | fence AX AY | fence off | quality 64|136\n"},
+         "showMouseAxes 0|1 | fence AX AY | fence off | view VIEW E CH CV | quality 64|136\n"},
         {"a fence anchor is a whole number", "set fence 3 4.5\n", 2, "",
          "kvl: line 1: word 4 \"4.5\" is not a whole number; usage: set depth 16|24 | "
-         "showRulers 0|1 | showMouseAxes 0|1 | fence AX AY | fence off\n"},
+         "showRulers 0|1 | showMouseAxes 0|1 | fence AX AY | fence off | view VIEW E CH CV\n"},
         {"a position word has 16 bits", "mouse top 65536 0\n", 2, "",
          "kvl: line 1: word 3 \"65536\" is outside 0..65535; usage: mouse VIEW X Y\n"},
         {"views by name or number only", "pickVertex 7\n", 2, "",
@@ -65,6 +65,64 @@ TEST(ViewsKvl, CommandsPrintAndStopAsDocumented) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, c.out);
     }
+}
+
+TEST(ViewsKvl, SetViewTakesOnlyExtentsAndCentresInRange) {
+    const std::string usage = "usage: set depth 16|24 | showRulers 0|1 | showMouseAxes 0|1 | "
+                              "fence AX AY | fence off | view VIEW E CH CV\n";
+    struct Case {
+        const char* script;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"set view top 0.0009 0 0\n",
+         "kvl: line 1: word 4 \"0.0009\" is outside 0.001..1000000; " + usage},
+        {"set view top 1000000.5 0 0\n",
+         "kvl: line 1: word 4 \"1000000.5\" is outside 0.001..1000000; " + usage},
+        {"set view top 20 1000001 0\n",
+         "kvl: line 1: word 5 \"1000001\" is outside -1000000..1000000; " + usage},
+        {"set view 2 20 0 -1000000.01\n",
+         "kvl: line 1: word 6 \"-1000000.01\" is outside -1000000..1000000; " + usage},
+        {"set view perspective 20 0 0\n",
+         "kvl: line 1: word 3 \"perspective\" is not a view name or number; " + usage},
+        {"set view top 20 x 0\n", "kvl: line 1: word 5 \"x\" is not a number; " + usage},
+        {"set view top 20 0\n", "kvl: line 1: " + usage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const KvlRun run = kvlRun("set_view", c.script);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    // The limits themselves are taken.
+    const KvlRun run = kvlRun("set_view", "set view back 0.001 -1000000 1000000\n"
+                                          "set view front 1000000 0 0\nmouse back 0 250\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(
+        run.out,
+        "mouseWorld 1000000.000500 -1000000.000500 0.000000 mousePixel 0.000000 250.000000\n");
+}
+
+// Zoomed and panned, the mouse, picks and fences work in the view's own mapping, and a new
+// scene leaves it.
+TEST(ViewsKvl, MousePicksAndFencesFollowSetView) {
+    const KvlRun run = kvlRun("zoomed", "appendVertex 50 0 -30\nappendVertex 51 0 -30\n"
+                                        "set view top 4 50 30\nmouse top 125 125\n"
+                                        "pickVertex top\nmouse top 187 125\npickVertex top\n"
+                                        "fenceSelect top 100 100 200 150\n"
+                                        "set view 1 20 0 0\nmouse top 125 125\n"
+                                        "pickVertex top\nset view top 4 50 30\nnewScene\n"
+                                        "mouse top 0 250\nprint\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find("vertices")),
+              "mouseWorld 50.000000 0.000000 -30.000000 mousePixel 125.000000 125.000000\n"
+              "pickVertex 0\n"
+              "mouseWorld 50.992000 0.000000 -30.000000 mousePixel 187.000000 125.000000\n"
+              "pickVertex 1\n"
+              "mouseWorld 0.000000 0.000000 -0.000000 mousePixel 125.000000 125.000000\n"
+              "pickVertex -1\n"
+              "mouseWorld 48.000000 0.000000 -32.000000 mousePixel 0.000000 250.000000\n");
 }
 
 TEST(ViewsKvl, PicksAndFencesChangeTheSelections) {
@@ -100,6 +158,15 @@ TEST(ViewsKvl, RenderWritesThePicturesOfTheProgram) {
          "toggleVertexSelection 100\ntoggleVertexSelection 224\nselectFace 5\nselectFace 200\n"
          "mouse top 200 210\nset fence 30 40\nrender 1 picture.png\n"},
         {"views_grid_left_24.png", "generateGrid\nrender left picture.png\n"},
+        // Zoomed in about a corner of the grid: the rulers' step of 0.5 and the vertical
+        // axis outside the view, with the mouse axes and a fence.
+        {"views_grid_top_zoomed_24.png",
+         "generateGrid\nset view top 8 -6 -1.5\nset showMouseAxes 1\ntoggleVertexSelection 0\n"
+         "toggleVertexSelection 17\nselectFace 3\nmouse top 180 60\nset fence 30 40\n"
+         "render top picture.png\n"},
+        // Zoomed out with a centre off the origin: a step of 5.
+        {"views_grid_front_zoomed_24.png",
+         "generateGrid\nset view front 100 10 -20\nrender front picture.png\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);

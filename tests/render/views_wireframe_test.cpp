@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,7 @@ protected:
         for (ViewId view = FirstView; view <= LastView; ++view) {
             viewPixelSize[static_cast<std::size_t>(view)] = StandardViewPixelSize;
             viewWorldExtent[static_cast<std::size_t>(view)] = StandardViewWorldExtent;
+            viewCentre[static_cast<std::size_t>(view)] = {};
         }
         for (ViewId view : {TopView, FrontView})
             ASSERT_EQ(viewWindow(view).surface.createWithoutWindow(W, W, depth), 1);
@@ -56,8 +58,11 @@ protected:
     }
 
     void TearDown() override {
-        for (ViewId view : {TopView, FrontView})
+        for (ViewId view : {TopView, FrontView}) {
             viewWindow(view).surface.releaseAll();
+            viewWorldExtent[static_cast<std::size_t>(view)] = StandardViewWorldExtent;
+            viewCentre[static_cast<std::size_t>(view)] = {};
+        }
         showRulers = 1;
         fenceActive = false;
         newScene();
@@ -214,6 +219,78 @@ TEST_P(WireframeTest, RulersAndMouseAxes) {
         expected.plus(125, 125, Marker); // markers lie over the rulers
         EXPECT_TRUE(samePixels(drawn(TopView), expected)) << c.name;
     }
+}
+
+// Zoomed and panned, the centre axes go through the world origin and the ticks lie at the
+// multiples of the view's step; an axis outside the view takes its ticks with it.
+TEST_P(WireframeTest, RulersFollowTheZoomAndPan) {
+    struct Case {
+        const char* name;
+        double extent, centreH, centreV;
+        int axisColumn, axisRow; // -1: not drawn
+        std::vector<int> across, down;
+    };
+    const Case cases[] = {
+        {"40 units about (5, -4): a step of 2",
+         40,
+         5,
+         -4,
+         93,
+         150,
+         {6,   18,  31,  43,  56,  68,  81,  93,  106, 118,
+          131, 143, 156, 168, 181, 193, 206, 218, 231, 243},
+         {0,   12,  25,  37,  50,  62,  75,  87,  100, 112,
+          125, 137, 150, 162, 175, 187, 200, 212, 225, 237}},
+        {"the vertical axis at column -1: neither it nor its ticks",
+         40,
+         20.2,
+         0,
+         -1,
+         125,
+         {11,  23,  36,  48,  61,  73,  86,  98,  111, 123,
+          136, 148, 161, 173, 186, 198, 211, 223, 236, 248},
+         {}},
+        {"both axes outside: no rulers at all", 40, 30, -30, -1, -1, {}, {}},
+        {"100 units: a step of 5, the axes at the centre",
+         100,
+         0,
+         0,
+         125,
+         125,
+         {0,   12,  25,  37,  50,  62,  75,  87,  100, 112,
+          125, 137, 150, 162, 175, 187, 200, 212, 225, 237},
+         {0,   12,  25,  37,  50,  62,  75,  87,  100, 112,
+          125, 137, 150, 162, 175, 187, 200, 212, 225, 237}},
+    };
+    showRulers = 1;
+    for (const Case& c : cases) {
+        viewWorldExtent[TopView] = c.extent;
+        viewCentre[TopView] = {c.centreH, c.centreV};
+        ExpectedPicture expected = background();
+        if (c.axisRow >= 0)
+            expected.line(0, c.axisRow, 249, c.axisRow, colours.ruler);
+        if (c.axisColumn >= 0)
+            expected.line(c.axisColumn, 0, c.axisColumn, 249, colours.ruler);
+        for (int t : c.across)
+            expected.line(t, c.axisRow - 3, t, c.axisRow + 3, colours.ruler);
+        for (int t : c.down)
+            expected.line(c.axisColumn - 3, t, c.axisColumn + 3, t, colours.ruler);
+        EXPECT_TRUE(samePixels(drawn(TopView), expected)) << c.name;
+    }
+}
+
+TEST(RulerTickStep, SmallestOfTheSeriesTenPixelsApart) {
+    struct Case {
+        double w, e, step;
+    };
+    const Case cases[] = {
+        {250, 20, 1},       {250, 25, 1}, // exactly 10 pixels apart counts
+        {250, 25.001, 2},   {250, 40, 2},       {250, 50, 2},     {250, 100, 5},
+        {250, 250, 10},     {250, 2.5, 0.1},    {250, 5, 0.2},    {250, 10, 0.5},
+        {250, 0.001, 5e-5}, {250, 1e6, 50'000}, {250, 0.5, 0.02},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rulerTickStep(c.w, c.e), c.step) << c.w << " pixels, " << c.e << " units";
 }
 
 TEST_P(WireframeTest, FenceRectangleInEveryRedrawnView) {

@@ -5,6 +5,7 @@
 #include "support/message_pump.h"
 
 #include <QApplication>
+#include <QWheelEvent>
 #include <QWindow>
 
 using namespace platform;
@@ -117,6 +118,16 @@ void mouse(QTest::MouseAction action, HWND window, QPoint clientPoint, Qt::Mouse
     const QPoint local = frame->mapFromGlobal(onScreen(window, clientPoint));
     QTest::mouseEvent(action, frame, action == QTest::MouseMove ? Qt::NoButton : button, modifiers,
                       local);
+}
+
+void wheel(HWND window, QPoint clientPoint, int angle, Qt::KeyboardModifiers modifiers,
+           bool sideways) {
+    QWindow* frame = outerWidget(desktop->frame.hwnd)->windowHandle();
+    const QPoint global = onScreen(window, clientPoint);
+    const QPoint turn = sideways ? QPoint(angle, 0) : QPoint(0, angle);
+    QWheelEvent event(frame->mapFromGlobal(global), global, QPoint(), turn,
+                      QApplication::mouseButtons(), modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(frame, &event);
 }
 
 bool anyWindowOpen() {

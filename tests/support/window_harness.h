@@ -80,6 +80,11 @@ void mouse(QTest::MouseAction action, platform::HWND window, QPoint clientPoint,
            Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// A turn of the mouse wheel by `angle` (120 a notch, vertical unless `sideways`) at a point
+// of a window's client area, through the frame's Qt window as the window system sends it.
+void wheel(platform::HWND window, QPoint clientPoint, int angle,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool sideways = false);
+
 // Whether a top-level widget of the program is visible.
 bool anyWindowOpen();
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <random>
@@ -30,9 +31,16 @@ protected:
         for (ViewId view = FirstView; view <= LastView; ++view) {
             viewPixelSize[static_cast<std::size_t>(view)] = StandardViewPixelSize;
             viewWorldExtent[static_cast<std::size_t>(view)] = StandardViewWorldExtent;
+            viewCentre[static_cast<std::size_t>(view)] = {};
         }
     }
-    void TearDown() override { newScene(); }
+    void TearDown() override {
+        newScene();
+        for (ViewId view = FirstView; view <= LastView; ++view) {
+            viewWorldExtent[static_cast<std::size_t>(view)] = StandardViewWorldExtent;
+            viewCentre[static_cast<std::size_t>(view)] = {};
+        }
+    }
 
     static void mouseAt(ViewId view, int x, int y) {
         mouseToWorld(view, platform::MAKELPARAM(static_cast<platform::WORD>(x),
@@ -268,6 +276,101 @@ TEST_F(PickingTest, FacePickAgreesWithThePlainWayOnPixelBorders) {
                 EXPECT_EQ(pickFace(view), expected)
                     << "view " << view << " mouse " << mousePixel.x << "," << mousePixel.y;
             }
+    }
+}
+
+// Zoomed and panned, each test works in the view's own mapping: a small face far from the
+// origin fills the middle of the view, and its corners are picked and fenced there. The
+// centre differs across and down, so a mapping that swapped them would miss.
+TEST_F(PickingTest, PicksAndFenceFollowTheViewsZoomAndPan) {
+    struct Case {
+        ViewId view;
+        double x, y, z; // the middle of the face, in the world
+    };
+    const Case cases[] = {
+        {TopView, 50, 0, 30},    {BottomView, 50, 0, 30}, {LeftView, 0, -20, 40},
+        {RightView, 0, -20, 40}, {FrontView, 70, 35, 0},  {BackView, 70, 35, 0},
+    };
+    for (const Case& c : cases) {
+        newScene();
+        const ViewAxes& axes = viewAxes(c.view);
+        const std::array<double, 3> middle{c.x, c.y, c.z};
+        const double ch = axes.horizontalSign * middle[static_cast<std::size_t>(axes.horizontal)];
+        const double cv = axes.verticalSign * middle[static_cast<std::size_t>(axes.vertical)];
+        viewWorldExtent[static_cast<std::size_t>(c.view)] = 2;
+        viewCentre[static_cast<std::size_t>(c.view)] = {ch, cv};
+        // A square of side 1 about the middle: pixels 62 .. 187 of the zoomed view.
+        std::vector<int> corners;
+        for (const auto& [dh, dv] : {std::pair{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}}) {
+            std::array<double, 3> p = middle;
+            p[static_cast<std::size_t>(axes.horizontal)] += axes.horizontalSign * dh;
+            p[static_cast<std::size_t>(axes.vertical)] += axes.verticalSign * dv;
+            corners.push_back(vertex(p[0], p[1], p[2]));
+        }
+        const int square = face({corners[0], corners[1], corners[2], corners[3]});
+        // The face the unzoomed mapping would show at the middle pixel.
+        face({vertex(-1, -1, -1), vertex(1, 1, -1), vertex(1, 1, 1), vertex(-1, -1, 1)});
+        mouseAt(c.view, 125, 125);
+        EXPECT_EQ(pickFace(c.view), square) << "view " << c.view;
+        EXPECT_EQ(referencePickFace(c.view), square) << "view " << c.view;
+        mouseAt(c.view, 63, 63);
+        EXPECT_EQ(pickVertex(c.view), corners[0]) << "view " << c.view;
+        mouseAt(c.view, 187, 187);
+        EXPECT_EQ(pickVertex(c.view), corners[2]) << "view " << c.view;
+        clearVertexSelection();
+        fenceSelect(60, 60, 190, 190, c.view);
+        EXPECT_EQ(selectedVertices(), corners) << "view " << c.view;
+        viewWorldExtent[static_cast<std::size_t>(c.view)] = StandardViewWorldExtent;
+        viewCentre[static_cast<std::size_t>(c.view)] = {};
+    }
+}
+
+TEST_F(PickingTest, FacePickAgreesWithThePlainWayZoomedAndPanned) {
+    // As on the pixel borders of the default view, in a view zoomed in about a far point.
+    const double e = 0.8;
+    const double ch = 12.3;
+    const double cv = -45.6;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pixel(95, 105);
+    std::uniform_int_distribution<int> nudge(-2, 2);
+    auto world = [&](double centre) {
+        auto value = static_cast<float>(pixel(random) / 250.0 * e - e / 2 + centre);
+        for (int n = nudge(random); n != 0; n += n < 0 ? 1 : -1)
+            value = std::nextafter(value, n < 0 ? -1000.0f : 1000.0f);
+        return value;
+    };
+    for (ViewId view = FirstView; view <= LastView; ++view) {
+        viewWorldExtent[static_cast<std::size_t>(view)] = e;
+        viewCentre[static_cast<std::size_t>(view)] = {ch, cv};
+        const ViewAxes& axes = viewAxes(view);
+        for (int round = 0; round < 10; ++round) {
+            newScene();
+            for (int f = 0; f < 25; ++f) {
+                const int count = 3 + f % 3;
+                std::vector<int> listed;
+                for (int k = 0; k < count; ++k) {
+                    std::array<double, 3> p{0, 0, 0};
+                    p[static_cast<std::size_t>(axes.horizontal)] = axes.horizontalSign * world(ch);
+                    p[static_cast<std::size_t>(axes.vertical)] = axes.verticalSign * world(cv);
+                    p[static_cast<std::size_t>(axes.depth)] = f;
+                    listed.push_back(vertex(p[0], p[1], p[2]));
+                }
+                clearVertexSelection();
+                for (int index : listed)
+                    toggleVertexSelection(index);
+                ASSERT_EQ(createFaceFromSelection(), 1);
+            }
+            clearVertexSelection();
+            for (int m = 0; m < 6; ++m) {
+                mouseAt(view, pixel(random), pixel(random));
+                const int expected = referencePickFace(view);
+                clearFaceSelection();
+                EXPECT_EQ(pickFace(view), expected)
+                    << "view " << view << " mouse " << mousePixel.x << "," << mousePixel.y;
+            }
+        }
+        viewWorldExtent[static_cast<std::size_t>(view)] = StandardViewWorldExtent;
+        viewCentre[static_cast<std::size_t>(view)] = {};
     }
 }
 

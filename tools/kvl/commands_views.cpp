@@ -4,6 +4,7 @@
 
 #include "png.h"
 #include "views/draw_surface.h"
+#include "views/framing.h"
 #include "views/geometry.h"
 #include "views/interaction.h"
 #include "views/picking.h"
@@ -70,6 +71,30 @@ std::optional<int> readInt(const Command& command, Words arguments, std::size_t 
     return value;
 }
 
+// `set view VIEW E CH CV`: the extent and centre of one view, as the editor's wheel and
+// middle button leave them, for the mouse, picks, fences and pictures after it.
+Outcome setView(const Command& set, Words arguments) {
+    if (arguments.size() != 5)
+        return wrongArguments(set);
+    const auto view = parseView(arguments[1]);
+    if (!view)
+        return badArgument(set, arguments, 1, NotAView);
+    std::array<double, 3> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto value = parseDouble(arguments[i + 2]);
+        if (!value)
+            return notADouble(set, arguments, i + 2);
+        values[i] = *value;
+    }
+    if (!isValidViewFraming(values[0], 0, 0))
+        return badArgument(set, arguments, 2, "is outside 0.001..1000000");
+    for (std::size_t i = 1; i < values.size(); ++i)
+        if (!isValidViewFraming(StandardViewWorldExtent, values[i], 0))
+            return badArgument(set, arguments, i + 2, "is outside -1000000..1000000");
+    setViewFraming(*view, values[0], values[1], values[2]);
+    return ok();
+}
+
 Outcome runSet(Words arguments) {
     const Command& set = commandNamed("set");
     if (arguments.empty())
@@ -78,6 +103,8 @@ Outcome runSet(Words arguments) {
     // The perspective view's quality is the renderer's.
     if (what == "quality")
         return renderers("set").run(arguments);
+    if (what == "view")
+        return setView(set, arguments);
     if (what != "fence" && what != "depth" && what != "showRulers" && what != "showMouseAxes")
         return usageError("unknown option " + std::string(what) + " (word 2); " +
                           wrongArguments(set).message + " | " +
@@ -208,7 +235,9 @@ Outcome runRender(Words arguments) {
 }
 
 const std::array commands{
-    Command{"set", "depth 16|24 | showRulers 0|1 | showMouseAxes 0|1 | fence AX AY | fence off",
+    Command{"set",
+            "depth 16|24 | showRulers 0|1 | showMouseAxes 0|1 | fence AX AY | fence off | view "
+            "VIEW E CH CV",
             runSet},
     Command{"mouse", "VIEW X Y", runMouse},
     Command{"pickVertex", "VIEW", runPickVertex},
