@@ -6,6 +6,7 @@
 #include "editor/scene_dialogs.h"
 #include "editor/startup.h"
 #include "editor/unsaved_work.h"
+#include "editor/workspace.h"
 #include "framework/app_window.h"
 #include "scene/editing.h"
 #include "scene/holders.h"
@@ -148,6 +149,17 @@ bool runCommand(WPARAM command) {
         break;
     case PerspectiveCommand:
         togglePerspectiveView();
+        break;
+    case OpenAllViewsCommand:
+        for (int viewId = 1; viewId <= 6; ++viewId)
+            if (viewWindow(viewId).isOpen != 1)
+                toggleOrthoView(viewId);
+        if (perspectiveView.isOpen != 1)
+            togglePerspectiveView();
+        arrangeViews();
+        break;
+    case ArrangeViewsCommand:
+        arrangeViews();
         break;
     case FaceCommand:
         createFaceFromSelection();

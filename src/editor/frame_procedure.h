@@ -33,6 +33,8 @@ enum MainMenuCommand : int {
     NewCommand = 40045,         // "Nouveau"
     SaveCommand = 40046,        // "Sauvegarder..."
     LoadCommand = 40047,        // "Charger..."
+    OpenAllViewsCommand = 40048, // "Ouvrir toutes les vues"
+    ArrangeViewsCommand = 40049, // "Disposer les vues"
 };
 
 // The window procedure of "ClassFenetrePrincipale". Unhandled messages, and handled ones

@@ -1,6 +1,7 @@
 #include "editor/lit_view.h"
 
 #include "editor/app_dialogs.h"
+#include "editor/workspace.h"
 #include "framework/app_window.h"
 #include "framework/application.h"
 #include "framework/window_class.h"
@@ -16,6 +17,7 @@ constexpr int PerspectiveMenuItem = 40022;
 void openPerspectiveView() {
     perspectiveAppWindow.prepare(256, 275, "Perspective", &theApplication, &perspectiveClass,
                                  &frameWindow, 1);
+    applyViewPlace(perspectiveAppWindow);
     perspectiveAppWindow.setStyleKind(3);
     perspectiveAppWindow.create(0);
 
@@ -29,6 +31,7 @@ platform::LRESULT perspectiveViewProcedure(platform::HWND window, platform::UINT
     ViewWindow& view = perspectiveView;
     switch (message) {
     case platform::WM_DESTROY:
+        rememberViewPlace(perspectiveAppWindow);
         view.close();
         frameWindow.uncheckMenuItem(PerspectiveMenuItem);
         break;

@@ -4,6 +4,7 @@
 #include "framework/application.h"
 #include "framework/window_class.h"
 #include "scene/holders.h"
+#include "editor/workspace.h"
 #include "views/view_window.h"
 
 #include <array>
@@ -49,6 +50,7 @@ void openView(int viewId) {
     const OrthoViewWindow& entry = orthoViewWindows()[static_cast<std::size_t>(viewId)];
     AppWindow& appWindow = *entry.appWindow;
     appWindow.prepare(256, 275, entry.title, &theApplication, entry.windowClass, &frameWindow, 1);
+    applyViewPlace(appWindow);
     appWindow.setStyleKind(3);
     appWindow.create(0);
 

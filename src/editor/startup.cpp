@@ -6,6 +6,7 @@
 #include "editor/resources.h"
 #include "editor/unsaved_work.h"
 #include "editor/view_input.h"
+#include "editor/workspace.h"
 #include "framework/app_window.h"
 #include "framework/application.h"
 #include "framework/window_class.h"
@@ -68,6 +69,9 @@ StartUpResult startUp(platform::HINSTANCE instance) {
                                          entry.useArrowCursor);
 
     theApplication.setup(instance, platform::SW_SHOWMAXIMIZED, desktopBitsPerPixel);
+    // Each view opens at the MDI client's corner until it has been somewhere.
+    for (int slot = 0; slot < WorkspaceViewCount; ++slot)
+        setViewPlace(slot, ViewPlace{});
 
     frameWindow.prepare(400, 400, FrameTitle, &theApplication, &mainClass, nullptr, 1);
     frameWindow.setStyleKind(1);

@@ -292,6 +292,9 @@ BOOL IsWindow(HWND window);
 // untouched, for a destroyed window.
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL ClientToScreen(HWND window, POINT* point);
+// The inverse of ClientToScreen: a screen point in the window's client coordinates. FALSE,
+// and the point untouched, for a destroyed window.
+BOOL ScreenToClient(HWND window, POINT* point);
 // The whole window (frame, caption and menu bar included) in screen coordinates.
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL IsIconic(HWND window);

@@ -289,6 +289,19 @@ BOOL ClientToScreen(HWND window, POINT* point) {
     return TRUE;
 }
 
+BOOL ScreenToClient(HWND window, POINT* point) {
+    if (liveWindow(window) == nullptr || point == nullptr)
+        return FALSE;
+    if (window->kind == WindowKind::Desktop)
+        return TRUE;
+    const QWidget* client = window->client.data();
+    if (client == nullptr)
+        return FALSE;
+    const QPoint local = client->mapFromGlobal(QPoint(point->x, point->y));
+    *point = POINT{local.x(), local.y()};
+    return TRUE;
+}
+
 BOOL GetWindowRect(HWND window, RECT* rect) {
     if (liveWindow(window) == nullptr || rect == nullptr)
         return FALSE;
