@@ -4,6 +4,7 @@
 #include "editor/frame_procedure.h"
 #include "editor/lit_view.h"
 #include "editor/resources.h"
+#include "editor/status_bar.h"
 #include "editor/unsaved_work.h"
 #include "editor/view_input.h"
 #include "editor/workspace.h"
@@ -80,6 +81,7 @@ StartUpResult startUp(platform::HINSTANCE instance) {
         return StartUpResult::Failed;
     }
 
+    createStatusBar();
     RulerColour = packColour(100, 100, 100, desktopBitsPerPixel);
     buildRetainedScene();
     initDialogs(&frameWindow);
@@ -122,6 +124,7 @@ bool processMessage(platform::MSG& message) {
     if (message.message == platform::WM_LBUTTONUP)
         endDragAndFence();
     redrawPass();
+    updateStatusBar(message);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QMenuBar>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -200,6 +202,29 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
     record->checked = (flags & MF_CHECKED) != 0;
     showCheck(*record);
     return previous;
+}
+
+int GetMenuStringA(HMENU menu, UINT item, char* text, int maxCount, UINT flags) {
+    if (menu == nullptr)
+        return 0;
+    const MenuItemRecord* record = nullptr;
+    if (flags & MF_BYPOSITION) {
+        if (item < menu->items.size())
+            record = &menu->items[item];
+    } else {
+        record = findCommand(menu, item);
+    }
+    if (record == nullptr || record->kind == MenuTemplateItem::Kind::Separator)
+        return 0;
+    const int length = static_cast<int>(record->text.size());
+    if (text == nullptr)
+        return length;
+    if (maxCount <= 0)
+        return 0;
+    const int copied = std::min(length, maxCount - 1);
+    std::memcpy(text, record->text.data(), static_cast<std::size_t>(copied));
+    text[copied] = '\0';
+    return copied;
 }
 
 void attachMenuBar(HMENU menu, HWND owner, QMainWindow* frame) {

@@ -355,6 +355,12 @@ HMENU GetSubMenu(HMENU menu, int position);
 // the item at that position. Returns the previous state (MF_CHECKED or MF_UNCHECKED), or
 // 0xFFFFFFFF, changing nothing, when there is no such item.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+// Copies the text of the item (MF_BYCOMMAND: the first item with that command number in
+// the menu or its pop-ups; MF_BYPOSITION: the item at that position), as the template has
+// it (UTF-8, '&' included), into `text`, cut to maxCount - 1 bytes and ended by a zero.
+// Returns the number of bytes copied, or 0 when there is no such item. With a null `text`,
+// returns the whole text's length.
+int GetMenuStringA(HMENU menu, UINT item, char* text, int maxCount, UINT flags);
 // Opens the pop-up at the screen point (x, y), aligned by the flags (TPM_LEFTALIGN,
 // TPM_CENTERALIGN or TPM_RIGHTALIGN on x, TPM_TOPALIGN, TPM_VCENTERALIGN or TPM_BOTTOMALIGN
 // on y), and waits until it closes. The left button chooses an item, the right button only

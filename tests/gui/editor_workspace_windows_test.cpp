@@ -1,12 +1,19 @@
 // The frame's workspace through the real windows: the views opened together and arranged,
 // a view opening again where it was.
 #include "editor/frame_procedure.h"
+#include "editor/status_bar.h"
+#include "editor/view_input.h"
 #include "editor/workspace.h"
 #include "framework/app_window.h"
+#include "platform/status_bar.h"
+#include "scene/model.h"
 #include "support/editor_session.h"
 #include "views/view_window.h"
 
+#include <QStatusBar>
 #include <QWidget>
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +21,16 @@ using namespace platform;
 using namespace editor_test;
 
 namespace {
+
+// What the part of the frame's status bar shows, read back through the bar itself.
+std::string statusPart(int part) {
+    const HWND bar = statusBarWindow();
+    if (bar == nullptr)
+        return "(no status bar)";
+    std::string text(static_cast<std::size_t>(SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0)), ' ');
+    SendMessageA(bar, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(text.data()));
+    return text;
+}
 
 // The view's whole window where Qt has it in the MDI client.
 QPoint placeInClient(const AppWindow& view) {
@@ -113,6 +130,55 @@ TEST_F(WorkspaceTest, StartUpOpensEveryViewAtTheCornerAgain) {
         choose(viewCommands[slot]);
         EXPECT_EQ(placeInClient(workspaceWindow(slot)), QPoint(0, 0)) << workspaceViewName(slot);
     }
+}
+
+TEST_F(WorkspaceTest, TheStatusBarShowsTheToolTheCountsAndThePositionUnderTheMouse) {
+    // Below the MDI client, which covers the frame's client area above it.
+    auto* bar = qobject_cast<QStatusBar*>(outerWidget(statusBarWindow()));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    const QWidget* area = outerWidget(frameWindow.mdiClient);
+    EXPECT_EQ(area->size(), clientWidget(frameWindow.hwnd)->size());
+    EXPECT_LE(area->mapToGlobal(QPoint(0, area->height())).y(), bar->mapToGlobal(QPoint()).y());
+
+    EXPECT_EQ(statusPart(0), "Créer Vertex");
+    EXPECT_EQ(statusPart(1), "0 vertex, 0 faces, 0 sélectionnés, 0 faces sélectionnées");
+    EXPECT_EQ(statusPart(2), "");
+
+    choose(MeshCommand);
+    EXPECT_EQ(statusPart(1), "225 vertex, 392 faces, 0 sélectionnés, 0 faces sélectionnées");
+    choose(TopViewCommand);
+    mouse(QTest::MouseMove, topAppWindow.hwnd, QPoint(150, 75));
+    run();
+    EXPECT_EQ(statusPart(2), "Dessus : x 2.000000, y 0.000000, z 4.000000");
+    choose(FrontViewCommand);
+    MoveWindow(frontAppWindow.hwnd, 300, 0, 256, 275, TRUE);
+    run();
+    mouse(QTest::MouseMove, frontAppWindow.hwnd, QPoint(25, 200));
+    run();
+    EXPECT_EQ(statusPart(2), "Devant : x -8.000000, y -6.000000, z 0.000000");
+    // Over the MDI client, outside every view: no position.
+    mouse(QTest::MouseMove, frameWindow.mdiClient, QPoint(700, 400));
+    run();
+    EXPECT_EQ(statusPart(2), "");
+
+    // Every vertex in a fence over the top view.
+    PostMessageA(topAppWindow.hwnd, WM_COMMAND, FenceCommand, 0);
+    run();
+    EXPECT_EQ(statusPart(0), "Fence");
+    mouse(QTest::MousePress, topAppWindow.hwnd, QPoint(1, 1));
+    mouse(QTest::MouseMove, topAppWindow.hwnd, QPoint(248, 248), Qt::LeftButton);
+    mouse(QTest::MouseRelease, topAppWindow.hwnd, QPoint(248, 248));
+    run();
+    EXPECT_EQ(statusPart(1), "225 vertex, 392 faces, 225 sélectionnés, 0 faces sélectionnées");
+
+    // The tool follows Tab in the view.
+    PostMessageA(topAppWindow.hwnd, WM_COMMAND, CreateVertexCommand, 0);
+    run();
+    EXPECT_EQ(statusPart(0), "Créer Vertex");
+    key(topAppWindow.hwnd, Qt::Key_Tab);
+    run();
+    EXPECT_EQ(statusPart(0), "Déplacer XY");
 }
 
 } // namespace

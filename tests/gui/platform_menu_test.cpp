@@ -32,7 +32,8 @@ TEST_F(MenuTest, FrameShowsTheMainMenu) {
     for (QAction* action : popupWidget(GetSubMenu(GetMenu(desktop.frame.hwnd), 3))->actions())
         views << action->text();
     EXPECT_EQ(views, (QStringList{"Dessus", "Bas", "Droite", "Gauche", "Devant", "Derrière", "",
-                                  "Perspective"}));
+                                  "Perspective", "", "Ouvrir toutes les vues",
+                                  "Disposer les vues"}));
     // Children carry no menu of their own.
     EXPECT_EQ(GetMenu(desktop.openView(0, "Dessus").hwnd), nullptr);
 }
