@@ -1,4 +1,4 @@
-// The program's resources: the menus "MENU1" and "SUBMENU1", the eleven cursors, the icon
+// The program's resources: the menus "MENU1" and "SUBMENU1", the accelerator table "ACCEL1", the eleven cursors, the icon
 // "ICON1" and the dialog templates, all drawn or written for this program.
 #pragma once
 
@@ -9,6 +9,7 @@ void registerResources();
 
 // The parts registerResources calls, one per kind of resource.
 void registerMenus();
+void registerAccelerators();
 // "NORMAL", "MIRE", "SELECTFACE", "CREATEVERTEX", "SHARE", "CROSS", "ALLDIRECTION",
 // "UPDOWN", "RIGHTLEFT", "PROFONDEUR", "FENCE" and the icon "ICON1".
 void registerCursorsAndIcon();

@@ -11,6 +11,7 @@
 #include "framework/app_window.h"
 #include "framework/application.h"
 #include "framework/window_class.h"
+#include "platform/accelerators.h"
 #include "platform/dialog.h"
 #include "scene/holders.h"
 #include "views/draw_surface.h"
@@ -25,6 +26,21 @@ int spinning = 0;
 int quitRequested = 0;
 
 namespace {
+
+platform::HACCEL accelerators = nullptr;
+
+// The main menu's keys work while the frame, its MDI client or a view has the focus; a
+// dialog keeps its keys.
+bool takesAccelerators(platform::HWND window) {
+    if (window == nullptr)
+        return false;
+    if (window == frameWindow.hwnd || window == frameWindow.mdiClient)
+        return true;
+    for (int slot = 0; slot < WorkspaceViewCount; ++slot)
+        if (window == workspaceWindow(slot).hwnd)
+            return true;
+    return false;
+}
 
 constexpr std::array<const char*, CursorCount> CursorNames = {
     "NORMAL",       "MIRE",   "SELECTFACE", "CREATEVERTEX", "SHARE", "CROSS",
@@ -82,6 +98,8 @@ StartUpResult startUp(platform::HINSTANCE instance) {
     }
 
     createStatusBar();
+    accelerators = platform::LoadAcceleratorsA(instance, "ACCEL1");
+    platform::showAccelerators(platform::GetMenu(frameWindow.hwnd), accelerators);
     RulerColour = packColour(100, 100, 100, desktopBitsPerPixel);
     buildRetainedScene();
     initDialogs(&frameWindow);
@@ -116,7 +134,11 @@ bool processMessage(platform::MSG& message) {
     if (frameWindow.mdiClient != nullptr &&
         platform::TranslateMDISysAccel(frameWindow.mdiClient, &message))
         return false;
-    if (!platform::IsDialogMessageA(faceDialog.window, &message)) {
+    // A key of the table runs its command as the frame's at once, in place of the key.
+    const bool wasAccelerator =
+        takesAccelerators(message.hwnd) &&
+        platform::TranslateAcceleratorA(frameWindow.hwnd, accelerators, &message) != 0;
+    if (!wasAccelerator && !platform::IsDialogMessageA(faceDialog.window, &message)) {
         platform::TranslateMessage(&message);
         platform::DispatchMessageA(&message);
     }

@@ -28,8 +28,10 @@ enum class StartUpResult {
 StartUpResult startUp(platform::HINSTANCE instance);
 
 // Handles one message taken from the queue: the MDI keys first (such a message is followed
-// by no redraw pass), else the face dialog's keyboard handling or the window's procedure,
-// then one redraw pass. Returns false when the message was an MDI key.
+// by no redraw pass), then, for a key pressed in the frame, its MDI client or a view, the
+// accelerator table "ACCEL1" (the command goes to the frame's procedure in place of the
+// key), else the face dialog's keyboard handling or the window's procedure, then one
+// redraw pass and the status bar's update. Returns false when the message was an MDI key.
 bool processMessage(platform::MSG& message);
 
 // One redraw pass, as the loop runs it after each dispatched message.

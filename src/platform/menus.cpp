@@ -19,6 +19,7 @@ struct MenuItemRecord {
     bool checked = false;
     bool windowListEntry = false; // added by the MDI client
     HMENU popup = nullptr;
+    QKeySequence shortcut; // shown beside the item (platform/accelerators.h)
     QPointer<QAction> action;
 };
 
@@ -96,6 +97,11 @@ MenuItemRecord* findCommand(HMENU menu, UINT command);
 // owner and leaves the check mark as the program set it.
 QAction* commandAction(HMENU menu, const MenuItemRecord& item, QWidget* widget) {
     auto* action = new QAction(itemText(item.text), widget);
+    if (!item.shortcut.isEmpty()) {
+        // Shown by the menu; only the open menu itself reacts to it.
+        action->setShortcut(item.shortcut);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
     widget->addAction(action);
     const UINT command = item.command;
     QObject::connect(action, &QAction::triggered, action, [menu, command] {
@@ -225,6 +231,22 @@ int GetMenuStringA(HMENU menu, UINT item, char* text, int maxCount, UINT flags) 
     std::memcpy(text, record->text.data(), static_cast<std::size_t>(copied));
     text[copied] = '\0';
     return copied;
+}
+
+void setMenuShortcut(HMENU menu, UINT command, const QKeySequence& keys) {
+    if (menu == nullptr)
+        return;
+    for (MenuItemRecord& item : menu->items) {
+        if (item.popup != nullptr)
+            setMenuShortcut(item.popup, command, keys);
+        if (item.kind != MenuTemplateItem::Kind::Command || item.command != command)
+            continue;
+        item.shortcut = keys;
+        if (item.action != nullptr) {
+            item.action->setShortcut(keys);
+            item.action->setShortcutContext(Qt::WidgetShortcut);
+        }
+    }
 }
 
 void attachMenuBar(HMENU menu, HWND owner, QMainWindow* frame) {

@@ -26,14 +26,14 @@ TEST_F(MenuTest, FrameShowsTheMainMenu) {
     QStringList titles;
     for (QAction* action : frame->menuBar()->actions())
         titles << action->text();
-    EXPECT_EQ(titles, (QStringList{"Fichier", "Edition", "Affichage", "Vues", "Creations", "Shape",
-                                   "Action", "?"}));
+    EXPECT_EQ(titles, (QStringList{"&Fichier", "&Edition", "&Affichage", "&Vues", "&Creations",
+                                   "&Shape", "Ac&tion", "&?"}));
     QStringList views;
     for (QAction* action : popupWidget(GetSubMenu(GetMenu(desktop.frame.hwnd), 3))->actions())
         views << action->text();
-    EXPECT_EQ(views, (QStringList{"Dessus", "Bas", "Droite", "Gauche", "Devant", "Derrière", "",
-                                  "Perspective", "", "Ouvrir toutes les vues",
-                                  "Disposer les vues"}));
+    EXPECT_EQ(views, (QStringList{"&Dessus", "&Bas", "D&roite", "&Gauche", "D&evant", "Derr&ière",
+                                  "", "&Perspective", "", "&Ouvrir toutes les vues",
+                                  "Di&sposer les vues"}));
     // Children carry no menu of their own.
     EXPECT_EQ(GetMenu(desktop.openView(0, "Dessus").hwnd), nullptr);
 }
@@ -41,7 +41,7 @@ TEST_F(MenuTest, FrameShowsTheMainMenu) {
 TEST_F(MenuTest, ChoosingAnItemPostsItsCommandToTheFrame) {
     QAction* item = menuAction(GetMenu(desktop.frame.hwnd), 40047);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text(), "Charger...");
+    EXPECT_EQ(item->text(), "&Charger...");
     item->trigger();
     EXPECT_TRUE(received(WM_COMMAND).empty());
     harness::pump();
@@ -76,7 +76,7 @@ TEST_F(MenuTest, CheckMarksFollowCheckMenuItemOnly) {
         for (QAction* action : bar->menu()->actions())
             if (action->isChecked())
                 checked << action->text();
-    EXPECT_EQ(checked, QStringList{"Axe de la souris"});
+    EXPECT_EQ(checked, QStringList{"&Axe de la souris"});
 }
 
 struct PopupCase {
@@ -104,7 +104,7 @@ TEST_P(PopupTest, OpensAroundThePointAndChoosesWithTheAllowedButtons) {
         shown = menu->geometry();
         QAction* fence = nullptr;
         for (QAction* action : menu->actions())
-            if (action->text() == "Fence")
+            if (action->text() == "F&ence")
                 fence = action;
         ASSERT_NE(fence, nullptr);
         QTest::mouseClick(menu, c.button, Qt::NoModifier, menu->actionGeometry(fence).center());

@@ -241,7 +241,7 @@ std::vector<std::pair<std::string, bool>> windowList(HWND frame) {
 TEST_F(WindowTest, FileMenuListsTheChildrenFrom10001) {
     using Entries = std::vector<std::pair<std::string, bool>>;
     const HWND frame = desktop.frame.hwnd;
-    EXPECT_EQ(windowList(frame), (Entries{{"Quitter", false}}));
+    EXPECT_EQ(windowList(frame), (Entries{{"&Quitter", false}}));
     const HWND first = desktop.openView(0, "Dessus").hwnd;
     desktop.openView(1, "Bas");
     harness::pump();
