@@ -3,7 +3,9 @@
 #include "editor/app_dialogs.h"
 #include "editor/lit_view.h"
 #include "editor/ortho_views.h"
+#include "editor/recent_files.h"
 #include "editor/scene_dialogs.h"
+#include "editor/settings.h"
 #include "editor/startup.h"
 #include "editor/unsaved_work.h"
 #include "editor/workspace.h"
@@ -181,6 +183,8 @@ bool runCommand(WPARAM command) {
         aboutDialog.show(DialogWindow::Modal);
         break;
     default: // "Coller", the window-list entries and every other number
+        if (isRecentFileCommand(static_cast<int>(command)))
+            openRecentFile(static_cast<int>(command));
         break;
     }
     return true;
@@ -204,8 +208,11 @@ LRESULT frameWindowProcedure(platform::HWND window, platform::UINT message, WPAR
     case platform::WM_CLOSE: {
         if (confirmUnsavedWork() == 0)
             return 0;
+        readFramePlace();
         closeSequence();
         const LRESULT result = platform::DefWindowProcA(window, message, wParam, lParam);
+        // The views' windows noted their places as they went.
+        saveSettings();
         // The views went with the frame, and the close requests posted to them are never
         // taken: their composites let go of what they hold now, so that the last redraw
         // pass has nothing to draw into windows that no longer exist.

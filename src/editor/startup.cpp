@@ -3,7 +3,9 @@
 #include "editor/app_dialogs.h"
 #include "editor/frame_procedure.h"
 #include "editor/lit_view.h"
+#include "editor/recent_files.h"
 #include "editor/resources.h"
+#include "editor/settings.h"
 #include "editor/status_bar.h"
 #include "editor/unsaved_work.h"
 #include "editor/view_input.h"
@@ -92,6 +94,7 @@ StartUpResult startUp(platform::HINSTANCE instance) {
 
     frameWindow.prepare(400, 400, FrameTitle, &theApplication, &mainClass, nullptr, 1);
     frameWindow.setStyleKind(1);
+    applyFrameSettings();
     if (frameWindow.create(1) == 0) {
         std::fprintf(stderr, "kavrel : la fenêtre principale n'a pas pu être créée.\n");
         return StartUpResult::Failed;
@@ -104,6 +107,8 @@ StartUpResult startUp(platform::HINSTANCE instance) {
     buildRetainedScene();
     initDialogs(&frameWindow);
     frameWindow.checkMenuItem(RulesCommand);
+    setLastFileFolder("");
+    applyEditorSettings();
     rememberSceneAsSaved();
     return StartUpResult::Running;
 }

@@ -3,6 +3,7 @@
 #include "editor/startup.h"
 #include "editor/unsaved_work.h"
 #include "framework/app_window.h"
+#include "platform/settings.h"
 #include "platform/startup.h"
 #include "scene/editing.h"
 #include "views/view_window.h"
@@ -19,6 +20,8 @@ using namespace platform;
 namespace editor_test {
 
 EditorSession::EditorSession() {
+    // Each test starts as a first run does.
+    clearSettings();
     EXPECT_EQ(startUp(processInstance()), StartUpResult::Running);
     newScene();
     rememberSceneAsSaved();

@@ -16,7 +16,8 @@ namespace editor_test {
 
 class EditorSession {
 public:
-    // Runs start-up (which must reach the main loop) on an empty scene.
+    // Removes every setting, then runs start-up (which must reach the main loop) on an
+    // empty scene.
     EditorSession();
     // Empties the scene, closes the frame as "Quitter" does and handles the messages until
     // the frame and its views are gone.
