@@ -1,5 +1,5 @@
 // The program's settings kept between runs, in the desktop's standard configuration
-// location (on this desktop the file Kavrel/kavrel.conf under $XDG_CONFIG_HOME, else under
+// location (on this desktop the file Kavrel/kavrel.ini under $XDG_CONFIG_HOME, else under
 // ~/.config). Keys are "group/name"; values are UTF-8 texts. Reading an absent key gives
 // nothing; the program then keeps its defaults.
 #pragma once

@@ -19,9 +19,10 @@ using namespace platform;
 
 namespace editor_test {
 
-EditorSession::EditorSession() {
-    // Each test starts as a first run does.
-    clearSettings();
+EditorSession::EditorSession(Settings settings) {
+    // Each test starts as a first run does, unless it plays a later run.
+    if (settings == FromDefaults)
+        clearSettings();
     EXPECT_EQ(startUp(processInstance()), StartUpResult::Running);
     newScene();
     rememberSceneAsSaved();
