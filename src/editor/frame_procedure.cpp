@@ -152,7 +152,7 @@ bool runCommand(WPARAM command) {
     case PerspectiveCommand:
         togglePerspectiveView();
         break;
-    case OpenAllViewsCommand:
+    case AllViewsCommand:
         for (int viewId = 1; viewId <= 6; ++viewId)
             if (viewWindow(viewId).isOpen != 1)
                 toggleOrthoView(viewId);
@@ -160,7 +160,7 @@ bool runCommand(WPARAM command) {
             togglePerspectiveView();
         arrangeViews();
         break;
-    case ArrangeViewsCommand:
+    case ArrangeCommand:
         arrangeViews();
         break;
     case FaceCommand:

@@ -9,7 +9,8 @@
 
 #include "platform/window.h"
 
-// Opens the view: its window as an MDI child of the frame at (0, 0), 256 x 275, titled
+// Opens the view: its window as an MDI child of the frame at its place (editor/workspace.h:
+// (0, 0) until it has been somewhere), 256 x 275, titled
 // "Perspective"; its composite on that window with the camera, the flat quality (136) and
 // the three lights of setUpPerspectiveView (views/view_window.h), the spot light being
 // spotLight. Marks it for redraw and sets isOpen. Assumes the view is closed.

@@ -1,10 +1,10 @@
 #include "editor/ortho_views.h"
 
+#include "editor/workspace.h"
 #include "framework/app_window.h"
 #include "framework/application.h"
 #include "framework/window_class.h"
 #include "scene/holders.h"
-#include "editor/workspace.h"
 #include "views/view_window.h"
 
 #include <array>

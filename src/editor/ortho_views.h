@@ -5,7 +5,7 @@
 class AppWindow;
 
 // Opens the orthographic view `viewId` (1 to 6): its window as an MDI child of the frame
-// at (0, 0), 256 x 275 with caption and close box; its composite on that window, set up by
+// at its place (editor/workspace.h: (0, 0) until it has been somewhere), 256 x 275 with caption and close box; its composite on that window, set up by
 // setUpOrthoView (views/view_window.h). Marks it for redraw and sets isOpen. Assumes the
 // view is closed.
 void openView(int viewId);

@@ -122,8 +122,8 @@ int openRecentFile(int command) {
         addRecentFile(path);
         replaced = 1;
     } else {
-        MessageBoxA(nullptr, sceneFileErrorMessage(LoadErrorText, error).c_str(),
-                    FileErrorCaption, MB_OK);
+        MessageBoxA(nullptr, sceneFileErrorMessage(LoadErrorText, error).c_str(), FileErrorCaption,
+                    MB_OK);
         if (!fileExists(path))
             removeRecentFile(path);
     }

@@ -1,5 +1,5 @@
-// The program's resources: the menus "MENU1" and "SUBMENU1", the accelerator table "ACCEL1", the eleven cursors, the icon
-// "ICON1" and the dialog templates, all drawn or written for this program.
+// The program's resources: the menus "MENU1" and "SUBMENU1", the accelerator table "ACCEL1", the
+// eleven cursors, the icon "ICON1" and the dialog templates, all drawn or written for this program.
 #pragma once
 
 // Registers every resource with the platform (platform/resources.h), so that the Load*

@@ -1,8 +1,10 @@
 // Start-up and the main loop of the editor.
 //
 // Start-up checks the desktop's depth, loads the view pop-up menu and the cursors,
-// registers the eight window classes, creates the maximised frame, packs the ruler colour,
-// builds the retained-mode scene, prepares the dialogs and checks "Regles". The loop then
+// registers the eight window classes, creates the frame (maximised, or as the settings of
+// the last run say) with its status bar and its keys, packs the ruler colour, builds the
+// retained-mode scene, prepares the dialogs, checks "Regles" and applies the rest of the
+// settings (editor/settings.h). The loop then
 // takes one message at a time and, after each one it dispatched, runs one redraw pass:
 // every open orthographic view that is marked, in the order top, bottom, left, right,
 // back, front, then the perspective view, then one step of the spin while it is on.

@@ -71,10 +71,9 @@ void setPart(WPARAM part, const std::string& text) {
 }
 
 const char* orthoViewName(int viewId) {
-    static constexpr std::array<const char*, 7> names = {
-        "", "Dessus", "Bas", "Gauche", "Droite", "Devant", "Derrière"};
-    return viewId >= FirstView && viewId <= LastView ? names[static_cast<std::size_t>(viewId)]
-                                                     : "";
+    static constexpr std::array<const char*, 7> names = {"",       "Dessus", "Bas",     "Gauche",
+                                                         "Droite", "Devant", "Derrière"};
+    return viewId >= FirstView && viewId <= LastView ? names[static_cast<std::size_t>(viewId)] : "";
 }
 
 // The orthographic view whose window is `window`, or 0.

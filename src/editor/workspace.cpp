@@ -99,9 +99,9 @@ arrangedPlaces(const std::array<ArrangedView, WorkspaceViewCount>& views, int cl
             continue;
         const bool rowHasViews = x > 0;
         const bool secondGroupStarts =
-            slot >= FirstRowViews && std::none_of(views.begin() + FirstRowViews,
-                                                  views.begin() + slot,
-                                                  [](const ArrangedView& v) { return v.open; });
+            slot >= FirstRowViews &&
+            std::none_of(views.begin() + FirstRowViews, views.begin() + slot,
+                         [](const ArrangedView& v) { return v.open; });
         if (rowHasViews && (x + view.width > clientWidth || secondGroupStarts)) {
             x = 0;
             y += rowHeight;
@@ -131,7 +131,6 @@ void arrangeViews() {
         const ArrangedView& view = views[static_cast<std::size_t>(slot)];
         const ViewPlace place = arranged[static_cast<std::size_t>(slot)];
         if (place.known)
-            MoveWindow(workspaceWindow(slot).hwnd, place.x, place.y, view.width, view.height,
-                       TRUE);
+            MoveWindow(workspaceWindow(slot).hwnd, place.x, place.y, view.width, view.height, TRUE);
     }
 }

@@ -30,7 +30,8 @@ public:
         const QModelIndex source = mapToSource(index);
         switch (index.column()) {
         case SizeColumn:
-            return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
+            return files->isDir(source) ? QString()
+                                        : QLocale().formattedDataSize(files->size(source));
         case DateColumn:
             return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
         default:

@@ -271,7 +271,8 @@ BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) {
     auto& items = menu->items;
     if (!(flags & MF_BYPOSITION)) {
         for (std::size_t index = 0; index < items.size(); ++index) {
-            if (items[index].kind == MenuTemplateItem::Kind::Command && items[index].command == item)
+            if (items[index].kind == MenuTemplateItem::Kind::Command &&
+                items[index].command == item)
                 return DeleteMenu(menu, static_cast<UINT>(index), MF_BYPOSITION);
             if (items[index].popup != nullptr && DeleteMenu(items[index].popup, item, flags))
                 return TRUE;

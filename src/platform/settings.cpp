@@ -12,9 +12,9 @@ namespace {
 QSettings& store() {
     // Made on first use, so that the configuration folder is read when the program (or a
     // test) has set it.
-    static const std::unique_ptr<QSettings> settings = std::make_unique<QSettings>(
-        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Kavrel"),
-        QStringLiteral("kavrel"));
+    static const std::unique_ptr<QSettings> settings =
+        std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                    QStringLiteral("Kavrel"), QStringLiteral("kavrel"));
     return *settings;
 }
 

@@ -21,8 +21,8 @@ int runProgram(int& argc, char** argv, EntryPoint entry);
 // qtbase_fr, from Qt's translation folder, as Debian's qt6-translations-l10n installs it)
 // into the running QApplication, once, and makes French the default locale, so that the
 // standard dialogs read in French throughout (the file dialogs' types, sizes and dates
-// included). Returns false when they cannot be found; Qt's texts then stay in English. runProgram calls it; a test
-// program that made its own QApplication calls it itself.
+// included). Returns false when they cannot be found; Qt's texts then stay in English. runProgram
+// calls it; a test program that made its own QApplication calls it itself.
 bool loadFrenchTranslations();
 
 // The handle of the program's one module: the instance that holds its resources.

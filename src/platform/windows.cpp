@@ -327,8 +327,8 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
     QRect normal(outer->frameGeometry().topLeft(), outer->size());
     if (placement->showCmd != SW_SHOWNORMAL && window->normalPlace.isValid())
         normal = window->normalPlace;
-    placement->rcNormalPosition =
-        RECT{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
+    placement->rcNormalPosition = RECT{normal.left(), normal.top(), normal.left() + normal.width(),
+                                       normal.top() + normal.height()};
     return TRUE;
 }
 

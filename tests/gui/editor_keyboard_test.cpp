@@ -48,7 +48,8 @@ void expectUniqueMnemonics(const QList<QAction*>& actions, const QString& where)
         if (action->text().startsWith('&') && action->text()[1].isDigit())
             continue; // the window list's numbers
         const QChar letter = mnemonic(action->text());
-        EXPECT_FALSE(letter.isNull()) << where.toStdString() << ": " << action->text().toStdString();
+        EXPECT_FALSE(letter.isNull())
+            << where.toStdString() << ": " << action->text().toStdString();
         EXPECT_TRUE(seen.insert(letter).second)
             << where.toStdString() << ": " << action->text().toStdString();
     }
@@ -117,10 +118,10 @@ TEST_F(KeyboardTest, TheMenusShowTheKeysOfTheirCommands) {
         const char* keys; // as this desktop writes them in French; "" for none
     };
     const Shown cases[] = {
-        {NewCommand, "Ctrl+N"},     {LoadCommand, "Ctrl+O"},   {SaveCommand, "Ctrl+S"},
-        {QuitCommand, "Ctrl+Q"},    {DeleteCommand, "Suppr"},  {InvertCommand, "Ctrl+I"},
-        {FaceCommand, "Ctrl+F"},    {CopyCommand, ""},         {TopViewCommand, ""},
-        {RulesCommand, ""},         {MeshCommand, ""},
+        {NewCommand, "Ctrl+N"},  {LoadCommand, "Ctrl+O"},  {SaveCommand, "Ctrl+S"},
+        {QuitCommand, "Ctrl+Q"}, {DeleteCommand, "Suppr"}, {InvertCommand, "Ctrl+I"},
+        {FaceCommand, "Ctrl+F"}, {CopyCommand, ""},        {TopViewCommand, ""},
+        {RulesCommand, ""},      {MeshCommand, ""},
     };
     for (const Shown& entry : cases) {
         QAction* action = menuAction(GetMenu(frameWindow.hwnd), static_cast<UINT>(entry.command));

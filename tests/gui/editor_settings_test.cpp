@@ -87,9 +87,9 @@ TEST_F(RecentFilesTest, TheLastFiveSavedOrLoadedAreListedBeforeQuitterLatestFirs
     const char* names[] = {"a.KVL", "b.KVL", "c.KVL", "d.KVL", "e.KVL", "f.KVL"};
     for (const char* name : names)
         saveAs(path(name));
-    EXPECT_EQ(fileMenuTexts(), (QStringList{"&Nouveau", "&Sauvegarder...", "&Charger...", "-",
-                                            "&1 f.KVL", "&2 e.KVL", "&3 d.KVL", "&4 c.KVL",
-                                            "&5 b.KVL", "-", "&Quitter"}));
+    EXPECT_EQ(fileMenuTexts(),
+              (QStringList{"&Nouveau", "&Sauvegarder...", "&Charger...", "-", "&1 f.KVL",
+                           "&2 e.KVL", "&3 d.KVL", "&4 c.KVL", "&5 b.KVL", "-", "&Quitter"}));
     EXPECT_EQ(fileMenuTip(4), path("f.KVL"));
     EXPECT_EQ(fileMenuTip(8), path("b.KVL"));
 
@@ -162,8 +162,8 @@ TEST_F(RecentFilesTest, AMissingFileSaysSoAndLeavesTheList) {
         return true;
     }));
     choose(FirstRecentFileCommand);
-    EXPECT_EQ(fileMenuTexts(), (QStringList{"&Nouveau", "&Sauvegarder...", "&Charger...", "-",
-                                            "&Quitter"}));
+    EXPECT_EQ(fileMenuTexts(),
+              (QStringList{"&Nouveau", "&Sauvegarder...", "&Charger...", "-", "&Quitter"}));
 }
 
 TEST(RememberedSettings, TheNextRunFindsWhatTheLastOneLeftAndOpensNoView) {

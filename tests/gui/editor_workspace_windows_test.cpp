@@ -37,10 +37,9 @@ QPoint placeInClient(const AppWindow& view) {
     return outerWidget(view.hwnd)->pos();
 }
 
-const int viewCommands[WorkspaceViewCount] = {TopViewCommand,   BottomViewCommand,
-                                              RightViewCommand, LeftViewCommand,
-                                              FrontViewCommand, BackViewCommand,
-                                              PerspectiveCommand};
+const int viewCommands[WorkspaceViewCount] = {
+    TopViewCommand,   BottomViewCommand, RightViewCommand,  LeftViewCommand,
+    FrontViewCommand, BackViewCommand,   PerspectiveCommand};
 
 class WorkspaceTest : public ::testing::Test {
 protected:
@@ -65,7 +64,7 @@ TEST_F(WorkspaceTest, OpenAllViewsOpensTheClosedOnesAndArrangesThemInTheFixedOrd
     choose(TopViewCommand);
     MoveWindow(frontAppWindow.hwnd, 300, 200, 256, 275, TRUE);
     run();
-    choose(OpenAllViewsCommand);
+    choose(AllViewsCommand);
     const QPoint expected[WorkspaceViewCount] = {{0, 0},   {256, 0},   {512, 0},  {768, 0},
                                                  {0, 275}, {256, 275}, {512, 275}};
     for (int slot = 0; slot < WorkspaceViewCount; ++slot) {
@@ -80,18 +79,18 @@ TEST_F(WorkspaceTest, OpenAllViewsOpensTheClosedOnesAndArrangesThemInTheFixedOrd
         EXPECT_EQ(workspaceWindow(slot).screenClientRect.top, client->mapToGlobal(QPoint()).y());
     }
     // Open views stay open: choosing it again only arranges.
-    choose(OpenAllViewsCommand);
+    choose(AllViewsCommand);
     for (int slot = 0; slot < WorkspaceViewCount; ++slot)
         EXPECT_TRUE(workspaceViewOpen(slot)) << workspaceViewName(slot);
 }
 
 TEST_F(WorkspaceTest, ArrangingWrapsToTheFrameAndKeepsTheViewsInsideTheMdiClient) {
     sizeMdiClient(600, 620);
-    for (const int command : {TopViewCommand, BottomViewCommand, RightViewCommand,
-                              BackViewCommand, PerspectiveCommand})
+    for (const int command :
+         {TopViewCommand, BottomViewCommand, RightViewCommand, BackViewCommand, PerspectiveCommand})
         choose(command);
     MoveWindow(topAppWindow.hwnd, 500, 500, 256, 275, TRUE);
-    choose(ArrangeViewsCommand);
+    choose(ArrangeCommand);
     EXPECT_EQ(placeInClient(topAppWindow), QPoint(0, 0));
     EXPECT_EQ(placeInClient(bottomAppWindow), QPoint(256, 0));
     EXPECT_EQ(placeInClient(rightAppWindow), QPoint(0, 275));

@@ -31,9 +31,9 @@ TEST_F(MenuTest, FrameShowsTheMainMenu) {
     QStringList views;
     for (QAction* action : popupWidget(GetSubMenu(GetMenu(desktop.frame.hwnd), 3))->actions())
         views << action->text();
-    EXPECT_EQ(views, (QStringList{"&Dessus", "&Bas", "D&roite", "&Gauche", "D&evant", "Derr&ière",
-                                  "", "&Perspective", "", "&Ouvrir toutes les vues",
-                                  "Di&sposer les vues"}));
+    EXPECT_EQ(views,
+              (QStringList{"&Dessus", "&Bas", "D&roite", "&Gauche", "D&evant", "Derr&ière", "",
+                           "&Perspective", "", "&Ouvrir toutes les vues", "Di&sposer les vues"}));
     // Children carry no menu of their own.
     EXPECT_EQ(GetMenu(desktop.openView(0, "Dessus").hwnd), nullptr);
 }

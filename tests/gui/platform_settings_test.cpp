@@ -46,9 +46,17 @@ TEST(Settings, NumbersAreWholeDecimalsWithinTheirRange) {
         std::optional<int> read; // within [-10, 10]
     };
     const Case cases[] = {
-        {"7", 7},       {"-10", -10},     {"10", 10},         {"11", std::nullopt},
-        {"-11", std::nullopt}, {"", std::nullopt}, {"7 ", std::nullopt}, {" 7", std::nullopt},
-        {"7.5", std::nullopt}, {"+7", std::nullopt}, {"sept", std::nullopt},
+        {"7", 7},
+        {"-10", -10},
+        {"10", 10},
+        {"11", std::nullopt},
+        {"-11", std::nullopt},
+        {"", std::nullopt},
+        {"7 ", std::nullopt},
+        {" 7", std::nullopt},
+        {"7.5", std::nullopt},
+        {"+7", std::nullopt},
+        {"sept", std::nullopt},
         {"99999999999999999999", std::nullopt},
     };
     for (const Case& entry : cases) {
