@@ -1,4 +1,5 @@
-// Menus: commands from the menu bar, check marks and the pop-up menu at a point.
+// Menus: commands from the menu bar, check marks, items added and removed while the program
+// runs, and the pop-up menu at a point.
 #include "platform/startup.h"
 #include "support/window_harness.h"
 
@@ -77,6 +78,77 @@ TEST_F(MenuTest, CheckMarksFollowCheckMenuItemOnly) {
             if (action->isChecked())
                 checked << action->text();
     EXPECT_EQ(checked, QStringList{"&Axe de la souris"});
+}
+
+// "Fichier" as Qt shows it, separators as "-", and as the menu records it.
+QStringList shownTexts(HMENU menu) {
+    QStringList texts;
+    for (QAction* action : popupWidget(menu)->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+QStringList recordedTexts(HMENU menu) {
+    QStringList texts;
+    for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+        if (GetMenuItemID(menu, position) == 0) {
+            texts << "-";
+            continue;
+        }
+        char text[64];
+        GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+        texts << QString::fromUtf8(text);
+    }
+    return texts;
+}
+
+TEST_F(MenuTest, ItemsAddedAndRemovedWhileRunningAreShownWhereTheyAreRecorded) {
+    const HMENU bar = GetMenu(desktop.frame.hwnd);
+    const HMENU file = GetSubMenu(bar, 0);
+    ASSERT_EQ(GetMenuItemCount(file), 5);
+    EXPECT_EQ(GetMenuItemID(file, 4), 40001u);
+    EXPECT_EQ(GetMenuItemID(file, 3), 0u);
+    EXPECT_EQ(GetMenuItemID(bar, 0), 0xFFFFFFFFu); // a pop-up
+    EXPECT_EQ(GetMenuItemID(file, 5), 0xFFFFFFFFu);
+    ASSERT_TRUE(InsertMenuA(file, 4, MF_BYPOSITION | MF_STRING, 40060, "&1 maison.KVL"));
+    ASSERT_TRUE(InsertMenuA(file, 5, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr));
+    ASSERT_TRUE(InsertMenuA(file, 99, MF_BYPOSITION | MF_STRING, 40061, "fin"));
+    EXPECT_FALSE(InsertMenuA(file, 0, MF_BYCOMMAND | MF_STRING, 40062, "x"));
+    const QStringList expected{"&Nouveau", "&Sauvegarder...", "&Charger...", "-", "&1 maison.KVL",
+                               "-",        "&Quitter",        "fin"};
+    EXPECT_EQ(shownTexts(file), expected);
+    EXPECT_EQ(recordedTexts(file), expected);
+    EXPECT_TRUE(SetMenuItemTip(bar, 40060, "/tmp/maison.KVL"));
+    EXPECT_FALSE(SetMenuItemTip(bar, 49999, "x"));
+    EXPECT_EQ(menuAction(bar, 40060)->toolTip(), "/tmp/maison.KVL");
+    EXPECT_TRUE(popupWidget(file)->toolTipsVisible());
+
+    harness::log().clear();
+    menuAction(bar, 40060)->trigger();
+    harness::pump();
+    ASSERT_EQ(received(WM_COMMAND, desktop.frame.hwnd).size(), 1u);
+    EXPECT_EQ(received(WM_COMMAND, desktop.frame.hwnd)[0].wParam, 40060u);
+
+    EXPECT_TRUE(DeleteMenu(bar, 40060, MF_BYCOMMAND)); // found in its pop-up
+    EXPECT_TRUE(DeleteMenu(file, 4, MF_BYPOSITION));   // the separator after it
+    EXPECT_TRUE(DeleteMenu(file, 40061, MF_BYCOMMAND));
+    EXPECT_FALSE(DeleteMenu(file, 40061, MF_BYCOMMAND));
+    EXPECT_FALSE(DeleteMenu(file, 9, MF_BYPOSITION));
+    const QStringList before{"&Nouveau", "&Sauvegarder...", "&Charger...", "-", "&Quitter"};
+    EXPECT_EQ(shownTexts(file), before);
+    EXPECT_EQ(recordedTexts(file), before);
+    EXPECT_EQ(menuAction(bar, 40060), nullptr);
+}
+
+TEST_F(MenuTest, GetMenuStringCopiesTheTextCutToTheBuffer) {
+    const HMENU bar = GetMenu(desktop.frame.hwnd);
+    char text[8] = "#######";
+    EXPECT_EQ(GetMenuStringA(bar, 40047, nullptr, 0, MF_BYCOMMAND), 11);
+    EXPECT_EQ(GetMenuStringA(bar, 40047, text, sizeof text, MF_BYCOMMAND), 7);
+    EXPECT_STREQ(text, "&Charge");
+    EXPECT_EQ(GetMenuStringA(bar, 49999, text, sizeof text, MF_BYCOMMAND), 0);
+    EXPECT_EQ(GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION), 7);
+    EXPECT_STREQ(text, "&Fichie");
 }
 
 struct PopupCase {
