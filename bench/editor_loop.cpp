@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <numeric>
 #include <vector>
 
@@ -219,7 +220,15 @@ int main(int argc, char** argv) {
     processStart = std::chrono::steady_clock::now();
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // From the default settings, in a configuration folder of its own: never the user's.
+    char configuration[] = "/tmp/kavrel-bench-XXXXXX";
+    if (mkdtemp(configuration) == nullptr)
+        return 1;
+    setenv("XDG_CONFIG_HOME", configuration, 1);
     savedArgc = argc;
     savedArgv = argv;
-    return platform::runProgram(argc, argv, runBenchmarks);
+    const int status = platform::runProgram(argc, argv, runBenchmarks);
+    std::error_code ignored;
+    std::filesystem::remove_all(configuration, ignored);
+    return status;
 }

@@ -30,10 +30,14 @@ enum MainMenuCommand : int {
     NewCommand = 40045,         // "Nouveau"
     SaveCommand = 40046,        // "Sauvegarder..."
     LoadCommand = 40047,        // "Charger..."
+    AllViewsCommand = 40048,    // "Ouvrir toutes les vues"
+    ArrangeCommand = 40049,     // "Disposer les vues"
     ImportCommand = 40050,      // "Importer..."
     ExportCommand = 40051,      // "Exporter..."
     FrameSceneCommand = 40060,  // "Cadrer la scène"
     InitialViewCommand = 40061, // "Vue initiale"
+    // The recent files of "Fichier", from the first: 40070 to 40074.
+    FirstRecentFileCommand = 40070,
 };
 
 // The commands of the views' pop-up menu "SPM1".

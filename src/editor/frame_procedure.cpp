@@ -1,10 +1,13 @@
 #include "editor/frame_procedure.h"
 
 #include "editor/app_dialogs.h"
+#include "editor/recent_files.h"
 #include "editor/scene_dialogs.h"
+#include "editor/settings.h"
 #include "editor/startup.h"
 #include "editor/unsaved_work.h"
 #include "editor/view_windows.h"
+#include "editor/workspace.h"
 #include "framework/app_window.h"
 #include "scene/editing.h"
 #include "scene/holders.h"
@@ -125,6 +128,15 @@ bool runCommand(WPARAM command) {
     case PerspectiveCommand:
         toggleView(viewOfCommand(static_cast<int>(command)));
         break;
+    case AllViewsCommand:
+        for (const ViewFacts& view : Views)
+            if (view.composite->isOpen != 1)
+                toggleView(view.id);
+        arrangeViews();
+        break;
+    case ArrangeCommand:
+        arrangeViews();
+        break;
     case FaceCommand:
         createFaceFromSelection();
         requestRedraw(RedrawAllViews);
@@ -155,6 +167,8 @@ bool runCommand(WPARAM command) {
         resetPerspectiveView(perspectiveView);
         break;
     default: // "Coller", the window-list entries and every other number
+        if (isRecentFileCommand(static_cast<int>(command)))
+            openRecentFile(static_cast<int>(command));
         break;
     }
     return true;
@@ -178,8 +192,11 @@ LRESULT frameWindowProcedure(platform::HWND window, platform::UINT message, WPAR
     case platform::WM_CLOSE: {
         if (confirmUnsavedWork() == 0)
             return 0;
+        readFramePlace();
         closeSequence();
         const LRESULT result = platform::DefWindowProcA(window, message, wParam, lParam);
+        // The views' windows noted their places as they went.
+        saveSettings();
         // The views went with the frame, and the close requests posted to them are never
         // taken: their composites let go of what they hold now, so that the last redraw
         // pass has nothing to draw into windows that no longer exist.

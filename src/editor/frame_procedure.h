@@ -13,13 +13,16 @@ inline constexpr const char* FrameTitle = "Kavrel 0.1";
 // unless said otherwise, go on to DefWindowProcA (the ordinary default procedure: the frame
 // sizes its MDI client itself).
 //   WM_COMMAND  the command in wParam; any other number does nothing. "Quitter" posts a
-//               close request and returns 0.
+//               close request and returns 0. "Ouvrir toutes les vues" opens every closed
+//               view as its own item does, then arranges them; "Disposer les vues"
+//               arranges the open ones (editor/workspace.h). A recent file's item loads
+//               it (editor/recent_files.h).
 //   WM_KEYDOWN  Escape posts a close request and returns 0.
 //   WM_CLOSE    with unsaved changes, first the question of confirmUnsavedWork: "Annuler"
 //               (or a save that did not happen) returns 0 and the program goes on. Then a
 //               close request to every open view, quitRequested, and the default
 //               processing destroys the frame with its views, whose composites then let go
-//               of what they hold.
+//               of what they hold; last, the settings are stored (editor/settings.h).
 //   WM_MOVE     the frame's and every open view's screen rectangles, then a redraw of the
 //   WM_SIZE     orthographic views; WM_SIZE also stretches the MDI client over the client
 //               area.

@@ -2,6 +2,7 @@
 
 #include "editor/app_dialogs.h"
 #include "editor/command_ids.h"
+#include "editor/workspace.h"
 #include "framework/app_window.h"
 #include "scene/holders.h"
 #include "views/framing.h"
@@ -18,6 +19,7 @@ platform::LRESULT perspectiveViewProcedure(platform::HWND window, platform::UINT
     ViewWindow& view = perspectiveView;
     switch (message) {
     case platform::WM_DESTROY:
+        rememberViewPlace(perspectiveAppWindow);
         view.close();
         frameWindow.uncheckMenuItem(PerspectiveCommand);
         break;

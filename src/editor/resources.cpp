@@ -4,6 +4,7 @@
 
 void registerResources() {
     registerMenus();
+    registerAccelerators();
     registerCursorsAndIcon();
     registerDialogTemplates();
 }

@@ -1,5 +1,5 @@
-// The program's resources: the menus "MENU1" and "SUBMENU1", the eleven cursors, the icon
-// "ICON1" and the dialog templates, all drawn or written for this program.
+// The program's resources: the menus "MENU1" and "SUBMENU1", the accelerator table "ACCEL1", the
+// eleven cursors, the icon "ICON1" and the dialog templates, all drawn or written for this program.
 #pragma once
 
 // Registers every resource with the platform (platform/resources.h), so that the Load*
@@ -9,6 +9,7 @@ void registerResources();
 
 // The parts registerResources calls, one per kind of resource.
 void registerMenus();
+void registerAccelerators();
 // "NORMAL", "MIRE", "SELECTFACE", "CREATEVERTEX", "SHARE", "CROSS", "ALLDIRECTION",
 // "UPDOWN", "RIGHTLEFT", "PROFONDEUR", "FENCE" and the icon "ICON1".
 void registerCursorsAndIcon();

@@ -1,5 +1,6 @@
 #include "editor/scene_dialogs.h"
 
+#include "editor/recent_files.h"
 #include "exchange/exchange.h"
 #include "platform/common_dialogs.h"
 #include "platform/message_box.h"
@@ -31,6 +32,13 @@ void prepare(OPENFILENAMEA& record, char* name, int capacity, const char* title,
     record.nMaxFile = static_cast<DWORD>(capacity);
     record.lpstrTitle = title;
     record.Flags = flags;
+    if (!lastFileFolder().empty())
+        record.lpstrInitialDir = lastFileFolder().c_str();
+}
+
+// The dialogs open next time where this file was chosen.
+void rememberFolder(const char* name) {
+    setLastFileFolder(std::filesystem::path(name).parent_path().string());
 }
 
 bool fileExists(const char* name) {
@@ -49,7 +57,10 @@ int chooseOpenFile(char* name) {
     assert(name != nullptr);
     prepare(openFileRecord, name, FileNameLength, "Ouverture d'un fichier Kavrel...",
             OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
-    return GetOpenFileNameA(&openFileRecord);
+    const BOOL chosen = GetOpenFileNameA(&openFileRecord);
+    if (chosen)
+        rememberFolder(name);
+    return chosen;
 }
 
 int chooseSaveFile(char* name) {
@@ -61,6 +72,7 @@ int chooseSaveFile(char* name) {
                 OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
         if (!GetSaveFileNameA(&saveFileRecord))
             return 0;
+        rememberFolder(name);
         if (saveFileRecord.nFileExtension != 0)
             return 1;
         const std::size_t typedLength = std::strlen(name);
@@ -88,6 +100,7 @@ int saveScene() {
         showFileError(SaveErrorText, error);
         return 0;
     }
+    addRecentFile(name);
     return 1;
 }
 
@@ -100,6 +113,7 @@ int loadScene() {
         showFileError(LoadErrorText, error);
         return 0;
     }
+    addRecentFile(name);
     return 1;
 }
 

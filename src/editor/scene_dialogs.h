@@ -4,6 +4,10 @@
 // Size of the file name buffers of the file dialogs, terminator included.
 constexpr int FileNameLength = 512;
 
+// Both file dialogs open in lastFileFolder() (editor/recent_files.h) when it is set, and a
+// file chosen in them sets it to that file's folder; a scene saved or loaded goes to the
+// head of the recent files.
+//
 // Shows the open dialog ("Ouverture d'un fichier Kavrel...", an existing file, filters
 // "Fichiers Kavrel" *.KVL in any letter case and "Tous les fichiers"). `name` is a buffer
 // of FileNameLength bytes holding the empty string. Returns nonzero with the chosen full

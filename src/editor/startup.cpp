@@ -3,13 +3,18 @@
 #include "editor/app_dialogs.h"
 #include "editor/frame_procedure.h"
 #include "editor/lit_view.h"
+#include "editor/recent_files.h"
 #include "editor/resources.h"
+#include "editor/settings.h"
+#include "editor/status_bar.h"
 #include "editor/unsaved_work.h"
 #include "editor/view_input.h"
 #include "editor/view_windows.h"
+#include "editor/workspace.h"
 #include "framework/app_window.h"
 #include "framework/application.h"
 #include "framework/window_class.h"
+#include "platform/accelerators.h"
 #include "platform/dialog.h"
 #include "scene/holders.h"
 #include "views/draw_surface.h"
@@ -24,6 +29,21 @@ int spinning = 0;
 int quitRequested = 0;
 
 namespace {
+
+platform::HACCEL accelerators = nullptr;
+
+// The main menu's keys work while the frame, its MDI client or a view has the focus; a
+// dialog keeps its keys.
+bool takesAccelerators(platform::HWND window) {
+    if (window == nullptr)
+        return false;
+    if (window == frameWindow.hwnd || window == frameWindow.mdiClient)
+        return true;
+    for (int slot = 0; slot < WorkspaceViewCount; ++slot)
+        if (window == workspaceWindow(slot).hwnd)
+            return true;
+    return false;
+}
 
 constexpr std::array<const char*, CursorCount> CursorNames = {
     "NORMAL",       "MIRE",   "SELECTFACE", "CREATEVERTEX", "SHARE", "CROSS",
@@ -59,18 +79,27 @@ StartUpResult startUp(platform::HINSTANCE instance) {
     }
 
     theApplication.setup(instance, platform::SW_SHOWMAXIMIZED, desktopBitsPerPixel);
+    // Each view opens at the MDI client's corner until it has been somewhere.
+    for (int slot = 0; slot < WorkspaceViewCount; ++slot)
+        setViewPlace(slot, ViewPlace{});
 
     frameWindow.prepare(400, 400, FrameTitle, &theApplication, &mainClass, nullptr, 1);
     frameWindow.setStyleKind(FrameStyle);
+    applyFrameSettings();
     if (frameWindow.create(1) == 0) {
         std::fprintf(stderr, "kavrel : la fenêtre principale n'a pas pu être créée.\n");
         return StartUpResult::Failed;
     }
 
+    createStatusBar();
+    accelerators = platform::LoadAcceleratorsA(instance, "ACCEL1");
+    platform::showAccelerators(platform::GetMenu(frameWindow.hwnd), accelerators);
     RulerColour = platform::packPixel(100, 100, 100, desktopBitsPerPixel);
     buildRetainedScene();
     initDialogs(&frameWindow);
     frameWindow.checkMenuItem(RulesCommand);
+    setLastFileFolder("");
+    applyEditorSettings();
     rememberSceneAsSaved();
     return StartUpResult::Running;
 }
@@ -102,7 +131,11 @@ bool processMessage(platform::MSG& message) {
     if (frameWindow.mdiClient != nullptr &&
         platform::TranslateMDISysAccel(frameWindow.mdiClient, &message))
         return false;
-    if (!platform::IsDialogMessageA(faceDialog.window, &message)) {
+    // A key of the table runs its command as the frame's at once, in place of the key.
+    const bool wasAccelerator =
+        takesAccelerators(message.hwnd) &&
+        platform::TranslateAcceleratorA(frameWindow.hwnd, accelerators, &message) != 0;
+    if (!wasAccelerator && !platform::IsDialogMessageA(faceDialog.window, &message)) {
         platform::TranslateMessage(&message);
         platform::DispatchMessageA(&message);
     }
@@ -110,6 +143,7 @@ bool processMessage(platform::MSG& message) {
     if (message.message == platform::WM_LBUTTONUP)
         endDragAndFence();
     redrawPass();
+    updateStatusBar(message);
     return true;
 }
 

@@ -1,8 +1,10 @@
 // Start-up and the main loop of the editor.
 //
 // Start-up checks the desktop's depth, loads the view pop-up menu and the cursors,
-// registers the eight window classes, creates the maximised frame, packs the ruler colour,
-// builds the retained-mode scene, prepares the dialogs and checks "Regles". The loop then
+// registers the eight window classes, creates the frame (maximised, or as the settings of
+// the last run say) with its status bar and its keys, packs the ruler colour, builds the
+// retained-mode scene, prepares the dialogs, checks "Regles" and applies the rest of the
+// settings (editor/settings.h). The loop then
 // takes one message at a time and, after each one it dispatched, runs one redraw pass:
 // every open orthographic view that is marked, in the order top, bottom, left, right,
 // back, front, then the perspective view, then one step of the spin while it is on.
@@ -29,8 +31,10 @@ enum class StartUpResult {
 StartUpResult startUp(platform::HINSTANCE instance);
 
 // Handles one message taken from the queue: the MDI keys first (such a message is followed
-// by no redraw pass), else the face dialog's keyboard handling or the window's procedure,
-// then one redraw pass. Returns false when the message was an MDI key.
+// by no redraw pass), then, for a key pressed in the frame, its MDI client or a view, the
+// accelerator table "ACCEL1" (the command goes to the frame's procedure in place of the
+// key), else the face dialog's keyboard handling or the window's procedure, then one
+// redraw pass and the status bar's update. Returns false when the message was an MDI key.
 bool processMessage(platform::MSG& message);
 
 // One redraw pass, as the loop runs it after each dispatched message.

@@ -2,6 +2,7 @@
 
 #include "editor/app_dialogs.h"
 #include "editor/view_windows.h"
+#include "editor/workspace.h"
 #include "framework/app_window.h"
 #include "scene/editing.h"
 #include "scene/model.h"
@@ -416,6 +417,9 @@ LRESULT ViewInputHandler(ViewId view, HWND window, UINT message, WPARAM wParam, 
                 return DefWindowProcA(window, message, wParam, lParam);
             composite.needsRedraw = 0;
         }
+        break;
+    case WM_DESTROY:
+        rememberViewPlace(viewAppWindow(view));
         break;
     case WM_CLOSE:
         // The button held over a view that goes can no longer steer what it began.

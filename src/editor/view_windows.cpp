@@ -3,6 +3,7 @@
 #include "editor/command_ids.h"
 #include "editor/lit_view.h"
 #include "editor/view_input.h"
+#include "editor/workspace.h"
 #include "framework/app_window.h"
 #include "framework/application.h"
 #include "framework/window_class.h"
@@ -56,6 +57,7 @@ void openView(ViewId viewId) {
     AppWindow& appWindow = *entry.window;
     appWindow.prepare(ViewClientWidth, ViewClientHeight, viewFacts(viewId).title, &theApplication,
                       entry.windowClass, &frameWindow, 1);
+    applyViewPlace(appWindow);
     appWindow.setStyleKind(CaptionCloseStyle);
     appWindow.create(0);
 

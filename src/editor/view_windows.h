@@ -25,7 +25,8 @@ int viewCommand(ViewId viewId);
 // The view whose "Vues" item is `command`, or NoView when no view has it.
 ViewId viewOfCommand(int command);
 
-// Opens the view `viewId` (1 to 7): its window as an MDI child of the frame at (0, 0),
+// Opens the view `viewId` (1 to 7): its window as an MDI child of the frame at its place
+// (editor/workspace.h: (0, 0) until it has been somewhere),
 // 256 x 275 with caption and close box, titled and classed by its row; its composite on
 // that window, set up by setUpOrthoView, or for the perspective view by
 // setUpPerspectiveView with spotLight (views/view_window.h). Marks it for redraw and sets

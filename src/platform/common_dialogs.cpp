@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 
 #include <cassert>
@@ -12,6 +15,34 @@
 
 namespace platform {
 namespace {
+
+// The file list as the program's language writes it: Qt's file model writes sizes and
+// dates in the system's language (the desktop's, often English), while every other text
+// of the dialog follows the program's translations and default locale (French).
+class FrenchFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || files == nullptr || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case SizeColumn:
+            return files->isDir(source) ? QString()
+                                        : QLocale().formattedDataSize(files->size(source));
+        case DateColumn:
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+private:
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
+};
 
 // Refuses, before the dialog closes, the names the caller could not use: one too long
 // for its buffer, or one in a folder that does not exist when the folder must exist.
@@ -84,6 +115,7 @@ BOOL runFileDialog(OPENFILENAMEA* record, bool save) {
     // Qt's own dialog everywhere, so the filters and the checks above behave the same on
     // every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new FrenchFileList(&dialog));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setWindowTitle(QString::fromUtf8(record->lpstrTitle ? record->lpstrTitle : ""));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

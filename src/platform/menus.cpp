@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QMenuBar>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -17,6 +19,8 @@ struct MenuItemRecord {
     bool checked = false;
     bool windowListEntry = false; // added by the MDI client
     HMENU popup = nullptr;
+    QKeySequence shortcut; // shown beside the item (platform/accelerators.h)
+    std::string tip;
     QPointer<QAction> action;
 };
 
@@ -94,6 +98,16 @@ MenuItemRecord* findCommand(HMENU menu, UINT command);
 // owner and leaves the check mark as the program set it.
 QAction* commandAction(HMENU menu, const MenuItemRecord& item, QWidget* widget) {
     auto* action = new QAction(itemText(item.text), widget);
+    if (!item.tip.empty()) {
+        action->setToolTip(itemText(item.tip));
+        if (auto* menuWidget = qobject_cast<QMenu*>(widget))
+            menuWidget->setToolTipsVisible(true);
+    }
+    if (!item.shortcut.isEmpty()) {
+        // Shown by the menu; only the open menu itself reacts to it.
+        action->setShortcut(item.shortcut);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
     widget->addAction(action);
     const UINT command = item.command;
     QObject::connect(action, &QAction::triggered, action, [menu, command] {
@@ -200,6 +214,137 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
     record->checked = (flags & MF_CHECKED) != 0;
     showCheck(*record);
     return previous;
+}
+
+int GetMenuItemCount(HMENU menu) {
+    return menu != nullptr ? static_cast<int>(menu->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU menu, int position) {
+    constexpr UINT NoCommand = 0xFFFFFFFF;
+    if (menu == nullptr || position < 0 || static_cast<std::size_t>(position) >= menu->items.size())
+        return NoCommand;
+    const MenuItemRecord& item = menu->items[static_cast<std::size_t>(position)];
+    switch (item.kind) {
+    case MenuTemplateItem::Kind::Separator:
+        return 0;
+    case MenuTemplateItem::Kind::Command:
+        return item.command;
+    default:
+        return NoCommand;
+    }
+}
+
+BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT command, const char* text) {
+    if (menu == nullptr || !(flags & MF_BYPOSITION))
+        return FALSE;
+    auto& items = menu->items;
+    const std::size_t at = std::min<std::size_t>(position, items.size());
+    MenuItemRecord item;
+    if (flags & MF_SEPARATOR) {
+        item.kind = MenuTemplateItem::Kind::Separator;
+    } else {
+        item.text = text != nullptr ? text : "";
+        item.command = command;
+    }
+    QAction* before = at < items.size() ? items[at].action.data() : nullptr;
+    if (QMenu* widget = menu->widget) {
+        QAction* action = nullptr;
+        if (item.kind == MenuTemplateItem::Kind::Separator) {
+            action = new QAction(widget);
+            action->setSeparator(true);
+            widget->insertAction(before, action);
+        } else {
+            action = commandAction(menu, item, widget);
+            widget->removeAction(action);
+            widget->insertAction(before, action);
+        }
+        item.action = action;
+    }
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+    return TRUE;
+}
+
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) {
+    if (menu == nullptr)
+        return FALSE;
+    auto& items = menu->items;
+    if (!(flags & MF_BYPOSITION)) {
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            if (items[index].kind == MenuTemplateItem::Kind::Command &&
+                items[index].command == item)
+                return DeleteMenu(menu, static_cast<UINT>(index), MF_BYPOSITION);
+            if (items[index].popup != nullptr && DeleteMenu(items[index].popup, item, flags))
+                return TRUE;
+        }
+        return FALSE;
+    }
+    if (item >= items.size())
+        return FALSE;
+    if (QAction* action = items[item].action) {
+        if (menu->widget != nullptr)
+            menu->widget->removeAction(action);
+        action->deleteLater(); // the menu may be showing it
+    }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(item));
+    return TRUE;
+}
+
+BOOL SetMenuItemTip(HMENU menu, UINT command, const char* tip) {
+    if (menu == nullptr)
+        return FALSE;
+    for (MenuItemRecord& item : menu->items) {
+        if (item.popup != nullptr && SetMenuItemTip(item.popup, command, tip))
+            return TRUE;
+        if (item.kind != MenuTemplateItem::Kind::Command || item.command != command)
+            continue;
+        item.tip = tip != nullptr ? tip : "";
+        if (item.action != nullptr)
+            item.action->setToolTip(itemText(item.tip));
+        if (menu->widget != nullptr && !item.tip.empty())
+            menu->widget->setToolTipsVisible(true);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+int GetMenuStringA(HMENU menu, UINT item, char* text, int maxCount, UINT flags) {
+    if (menu == nullptr)
+        return 0;
+    const MenuItemRecord* record = nullptr;
+    if (flags & MF_BYPOSITION) {
+        if (item < menu->items.size())
+            record = &menu->items[item];
+    } else {
+        record = findCommand(menu, item);
+    }
+    if (record == nullptr || record->kind == MenuTemplateItem::Kind::Separator)
+        return 0;
+    const int length = static_cast<int>(record->text.size());
+    if (text == nullptr)
+        return length;
+    if (maxCount <= 0)
+        return 0;
+    const int copied = std::min(length, maxCount - 1);
+    std::memcpy(text, record->text.data(), static_cast<std::size_t>(copied));
+    text[copied] = '\0';
+    return copied;
+}
+
+void setMenuShortcut(HMENU menu, UINT command, const QKeySequence& keys) {
+    if (menu == nullptr)
+        return;
+    for (MenuItemRecord& item : menu->items) {
+        if (item.popup != nullptr)
+            setMenuShortcut(item.popup, command, keys);
+        if (item.kind != MenuTemplateItem::Kind::Command || item.command != command)
+            continue;
+        item.shortcut = keys;
+        if (item.action != nullptr) {
+            item.action->setShortcut(keys);
+            item.action->setShortcutContext(Qt::WidgetShortcut);
+        }
+    }
 }
 
 void attachMenuBar(HMENU menu, HWND owner, QMainWindow* frame) {

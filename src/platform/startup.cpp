@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace platform {
 
@@ -47,19 +48,50 @@ int runProgram(int& argc, char** argv, EntryPoint entry) {
     return entry(processInstance(), nullptr, noCommandLine, SW_SHOWNORMAL);
 }
 
+namespace {
+
+// Qt 6's file model names folders, drives and unknown files under a context that the
+// installed catalogues predate; they hold the same texts under the file dialog's.
+class IconProviderTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        if (context == nullptr || std::string_view(context) != "QAbstractFileIconProvider")
+            return QString();
+        const QString text =
+            QCoreApplication::translate("QFileDialog", sourceText, disambiguation, n);
+        return text != QLatin1String(sourceText) ? text : QString();
+    }
+
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
 bool loadFrenchTranslations() {
     static QPointer<QTranslator> loaded;
     if (loaded != nullptr)
         return true;
     if (QCoreApplication::instance() == nullptr)
         return false;
+    // "qt" gathers every catalogue of Qt's own modules that is installed (qtbase,
+    // qtdeclarative, qtmultimedia...); "qtbase" alone where it is missing.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(QLocale(QLocale::French), QStringLiteral("qt"), QStringLiteral("_"),
+                          folder) &&
+        !translator->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          folder)) {
         delete translator;
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(new IconProviderTexts(QCoreApplication::instance()));
+    // The texts Qt makes from the locale (the file types' names, sizes and dates of the
+    // file dialogs) in French too, whatever the desktop's language.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     loaded = translator;
     return true;
 }

@@ -17,10 +17,12 @@ using EntryPoint = int (*)(HINSTANCE, HINSTANCE, char*, int);
 // SW_SHOWNORMAL, and returns its result. The QApplication lives until `entry` returns.
 int runProgram(int& argc, char** argv, EntryPoint entry);
 
-// Loads Qt's French translations (qtbase_fr from Qt's translation folder, as Debian's
-// qt6-translations-l10n installs it) into the running QApplication, once. Returns false
-// when they cannot be found; Qt's texts then stay in English. runProgram calls it; a test
-// program that made its own QApplication calls it itself.
+// Loads Qt's French translations (qt_fr, the catalogues of every Qt module installed, else
+// qtbase_fr, from Qt's translation folder, as Debian's qt6-translations-l10n installs it)
+// into the running QApplication, once, and makes French the default locale, so that the
+// standard dialogs read in French throughout (the file dialogs' types, sizes and dates
+// included). Returns false when they cannot be found; Qt's texts then stay in English. runProgram
+// calls it; a test program that made its own QApplication calls it itself.
 bool loadFrenchTranslations();
 
 // The handle of the program's one module: the instance that holds its resources.

@@ -139,6 +139,7 @@ constexpr UINT MF_CHECKED = 0x0008;
 constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_SEPARATOR = 0x0800;
+constexpr UINT MF_STRING = 0x0000;
 
 // TrackPopupMenu: horizontal alignment, vertical alignment, button.
 constexpr UINT TPM_LEFTALIGN = 0x0000;
@@ -247,6 +248,18 @@ struct MSG {
     DWORD keyState = 0;
 };
 
+// GetWindowPlacement: how a top-level window is shown (SW_SHOWNORMAL, SW_SHOWMAXIMIZED or
+// SW_SHOWMINIMIZED) and its normal place: where it is, or, while it is maximised or
+// minimised, where SW_RESTORE puts it (top-left corner of its frame and its outer size).
+struct WINDOWPLACEMENT {
+    UINT length = sizeof(WINDOWPLACEMENT);
+    UINT flags = 0;
+    UINT showCmd = 0;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+
 struct PAINTSTRUCT {
     HDC hdc = nullptr;
     BOOL fErase = FALSE;
@@ -315,6 +328,8 @@ BOOL ScreenToClient(HWND window, POINT* point);
 // The whole window (frame, caption and menu bar included) in screen coordinates.
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL IsIconic(HWND window);
+// FALSE for a destroyed window or one that is not top-level.
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 // SM_CXSCREEN and SM_CYSCREEN: the primary screen's size; 0 for other indexes.
 int GetSystemMetrics(int index);
 // Grows a client rectangle to the outer rectangle a window of that style would have:
@@ -372,6 +387,29 @@ HMENU GetSubMenu(HMENU menu, int position);
 // the item at that position. Returns the previous state (MF_CHECKED or MF_UNCHECKED), or
 // 0xFFFFFFFF, changing nothing, when there is no such item.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+// The number of items of the menu (the MDI client's window list included); -1 for a null
+// menu.
+int GetMenuItemCount(HMENU menu);
+// The command number of the item at `position`; 0 for a separator, 0xFFFFFFFF for a
+// pop-up or a position that does not exist.
+UINT GetMenuItemID(HMENU menu, int position);
+// Inserts before the item at `position` (MF_BYPOSITION; a position past the end appends)
+// a command item (MF_STRING: `text`, UTF-8 with its '&', choosing it posts `command` as
+// the template's items do) or a separator (MF_SEPARATOR). FALSE for a null menu or
+// without MF_BYPOSITION.
+BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT command, const char* text);
+// Removes the item (MF_BYCOMMAND: the first with that number, in the menu or its pop-ups;
+// MF_BYPOSITION: at that position). FALSE when there is no such item.
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
+// The tip the menu shows while the pointer rests on the command item (UTF-8; empty: none).
+// FALSE when the menu has no such command.
+BOOL SetMenuItemTip(HMENU menu, UINT command, const char* tip);
+// Copies the text of the item (MF_BYCOMMAND: the first item with that command number in
+// the menu or its pop-ups; MF_BYPOSITION: the item at that position), as the template has
+// it (UTF-8, '&' included), into `text`, cut to maxCount - 1 bytes and ended by a zero.
+// Returns the number of bytes copied, or 0 when there is no such item. With a null `text`,
+// returns the whole text's length.
+int GetMenuStringA(HMENU menu, UINT item, char* text, int maxCount, UINT flags);
 // Opens the pop-up at the screen point (x, y), aligned by the flags (TPM_LEFTALIGN,
 // TPM_CENTERALIGN or TPM_RIGHTALIGN on x, TPM_TOPALIGN, TPM_VCENTERALIGN or TPM_BOTTOMALIGN
 // on y), and waits until it closes. The left button chooses an item, the right button only

@@ -303,6 +303,14 @@ void watchMouseMoves() {
     qApp->installEventFilter(watch);
 }
 
+void openMenuBar(QWidget* widget) {
+    auto* frame = qobject_cast<QMainWindow*>(widget->window());
+    QMenuBar* bar = frame != nullptr ? frame->findChild<QMenuBar*>() : nullptr;
+    if (bar == nullptr || bar->actions().isEmpty())
+        return;
+    bar->setActiveAction(bar->actions().first());
+}
+
 void routeKey(QWidget* widget, QKeyEvent* event) {
     const HWND target = windowOfWidget(widget);
     const WPARAM key = virtualKey(event->key());
@@ -354,11 +362,21 @@ bool ClientWidget::event(QEvent* event) {
         break;
     }
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // F10 alone opens the frame's menu bar, as the window system's default handling of
+        // that key does; it reaches no window procedure.
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+            if (event->type() == QEvent::KeyPress)
+                openMenuBar(this);
+            event->accept();
+            return true;
+        }
         // Tab included: it is a key of the window, not a move of the focus.
-        routeKey(this, static_cast<QKeyEvent*>(event));
+        routeKey(this, key);
         event->accept();
         return true;
+    }
     default:
         break;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/window_internal.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -122,6 +123,9 @@ void routeOtherMove(QMouseEvent* event);
 // Installs, once per application, the filter that hands routeOtherMove the moves Qt keeps
 // from the program (see window.h: every move over a window of the program is posted).
 void watchMouseMoves();
+// Opens the first pop-up of the menu bar of the frame `widget` is in (F10); nothing
+// without one.
+void openMenuBar(QWidget* widget);
 // Posts a key event to the window that owns `widget`.
 void routeKey(QWidget* widget, QKeyEvent* event);
 // Posts with an explicit keyboard state.
@@ -136,6 +140,8 @@ void applyCurrentCursor(HWND window);
 // Menus.
 // The menu bar of a window, built for that window's QMainWindow; commands go to `owner`.
 void attachMenuBar(HMENU menu, HWND owner, QMainWindow* frame);
+// Shows `keys` beside the command items of `menu` and its pop-ups with that number.
+void setMenuShortcut(HMENU menu, UINT command, const QKeySequence& keys);
 // Rebuilds the MDI client's window list in its window menu.
 void updateWindowList(HWND mdiClient);
 QIcon iconImage(HICON icon);

@@ -317,6 +317,21 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
     return TRUE;
 }
 
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
+    const QWidget* outer = outerWidget(window);
+    if (outer == nullptr || placement == nullptr || window->kind != WindowKind::TopLevel)
+        return FALSE;
+    placement->showCmd = outer->isMaximized()   ? SW_SHOWMAXIMIZED
+                         : outer->isMinimized() ? SW_SHOWMINIMIZED
+                                                : SW_SHOWNORMAL;
+    QRect normal(outer->frameGeometry().topLeft(), outer->size());
+    if (placement->showCmd != SW_SHOWNORMAL && window->normalPlace.isValid())
+        normal = window->normalPlace;
+    placement->rcNormalPosition = RECT{normal.left(), normal.top(), normal.left() + normal.width(),
+                                       normal.top() + normal.height()};
+    return TRUE;
+}
+
 BOOL IsIconic(HWND window) {
     const QWidget* outer = outerWidget(window);
     return outer != nullptr && outer->isMinimized() ? TRUE : FALSE;

@@ -1,4 +1,5 @@
-// Menus: commands from the menu bar, check marks and the pop-up menu at a point.
+// Menus: commands from the menu bar, check marks, items added and removed while the program
+// runs, and the pop-up menu at a point.
 #include "editor/command_ids.h"
 #include "platform/startup.h"
 #include "support/window_harness.h"
@@ -27,13 +28,14 @@ TEST_F(MenuTest, FrameShowsTheMainMenu) {
     QStringList titles;
     for (QAction* action : frame->menuBar()->actions())
         titles << action->text();
-    EXPECT_EQ(titles, (QStringList{"Fichier", "Edition", "Affichage", "Vues", "Creations", "Shape",
-                                   "Action", "?"}));
+    EXPECT_EQ(titles, (QStringList{"&Fichier", "&Edition", "&Affichage", "&Vues", "&Creations",
+                                   "&Shape", "Ac&tion", "&?"}));
     QStringList views;
     for (QAction* action : popupWidget(GetSubMenu(GetMenu(desktop.frame.hwnd), 3))->actions())
         views << action->text();
-    EXPECT_EQ(views, (QStringList{"Dessus", "Bas", "Droite", "Gauche", "Devant", "Derrière", "",
-                                  "Perspective"}));
+    EXPECT_EQ(views,
+              (QStringList{"&Dessus", "&Bas", "D&roite", "&Gauche", "D&evant", "Derr&ière", "",
+                           "&Perspective", "", "&Ouvrir toutes les vues", "Di&sposer les vues"}));
     // Children carry no menu of their own.
     EXPECT_EQ(GetMenu(desktop.openView(0, "Dessus").hwnd), nullptr);
 }
@@ -41,7 +43,7 @@ TEST_F(MenuTest, FrameShowsTheMainMenu) {
 TEST_F(MenuTest, ChoosingAnItemPostsItsCommandToTheFrame) {
     QAction* item = menuAction(GetMenu(desktop.frame.hwnd), LoadCommand);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text(), "Charger...");
+    EXPECT_EQ(item->text(), "&Charger...");
     item->trigger();
     EXPECT_TRUE(received(WM_COMMAND).empty());
     harness::pump();
@@ -76,7 +78,81 @@ TEST_F(MenuTest, CheckMarksFollowCheckMenuItemOnly) {
         for (QAction* action : bar->menu()->actions())
             if (action->isChecked())
                 checked << action->text();
-    EXPECT_EQ(checked, QStringList{"Axe de la souris"});
+    EXPECT_EQ(checked, QStringList{"&Axe de la souris"});
+}
+
+// "Fichier" as Qt shows it, separators as "-", and as the menu records it.
+QStringList shownTexts(HMENU menu) {
+    QStringList texts;
+    for (QAction* action : popupWidget(menu)->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+QStringList recordedTexts(HMENU menu) {
+    QStringList texts;
+    for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+        if (GetMenuItemID(menu, position) == 0) {
+            texts << "-";
+            continue;
+        }
+        char text[64];
+        GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+        texts << QString::fromUtf8(text);
+    }
+    return texts;
+}
+
+TEST_F(MenuTest, ItemsAddedAndRemovedWhileRunningAreShownWhereTheyAreRecorded) {
+    const HMENU bar = GetMenu(desktop.frame.hwnd);
+    const HMENU file = GetSubMenu(bar, 0);
+    ASSERT_EQ(GetMenuItemCount(file), 7);
+    EXPECT_EQ(GetMenuItemID(file, 6), 40001u);
+    EXPECT_EQ(GetMenuItemID(file, 5), 0u);
+    EXPECT_EQ(GetMenuItemID(bar, 0), 0xFFFFFFFFu); // a pop-up
+    EXPECT_EQ(GetMenuItemID(file, 7), 0xFFFFFFFFu);
+    ASSERT_TRUE(InsertMenuA(file, 6, MF_BYPOSITION | MF_STRING, 40090, "&1 maison.KVL"));
+    ASSERT_TRUE(InsertMenuA(file, 7, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr));
+    ASSERT_TRUE(InsertMenuA(file, 99, MF_BYPOSITION | MF_STRING, 40091, "fin"));
+    EXPECT_FALSE(InsertMenuA(file, 0, MF_BYCOMMAND | MF_STRING, 40092, "x"));
+    const QStringList expected{
+        "&Nouveau", "&Sauvegarder...", "&Charger...", "&Importer...", "&Exporter...",
+        "-",        "&1 maison.KVL",   "-",           "&Quitter",     "fin"};
+    EXPECT_EQ(shownTexts(file), expected);
+    EXPECT_EQ(recordedTexts(file), expected);
+    EXPECT_TRUE(SetMenuItemTip(bar, 40090, "/tmp/maison.KVL"));
+    EXPECT_FALSE(SetMenuItemTip(bar, 49999, "x"));
+    EXPECT_EQ(menuAction(bar, 40090)->toolTip(), "/tmp/maison.KVL");
+    EXPECT_TRUE(popupWidget(file)->toolTipsVisible());
+
+    harness::log().clear();
+    menuAction(bar, 40090)->trigger();
+    harness::pump();
+    ASSERT_EQ(received(WM_COMMAND, desktop.frame.hwnd).size(), 1u);
+    EXPECT_EQ(received(WM_COMMAND, desktop.frame.hwnd)[0].wParam, 40090u);
+
+    EXPECT_TRUE(DeleteMenu(bar, 40090, MF_BYCOMMAND)); // found in its pop-up
+    EXPECT_TRUE(DeleteMenu(file, 6, MF_BYPOSITION));   // the separator after it
+    EXPECT_TRUE(DeleteMenu(file, 40091, MF_BYCOMMAND));
+    EXPECT_FALSE(DeleteMenu(file, 40091, MF_BYCOMMAND));
+    EXPECT_FALSE(DeleteMenu(file, 11, MF_BYPOSITION));
+    const QStringList before{"&Nouveau",     "&Sauvegarder...", "&Charger...",
+                             "&Importer...", "&Exporter...",    "-",
+                             "&Quitter"};
+    EXPECT_EQ(shownTexts(file), before);
+    EXPECT_EQ(recordedTexts(file), before);
+    EXPECT_EQ(menuAction(bar, 40090), nullptr);
+}
+
+TEST_F(MenuTest, GetMenuStringCopiesTheTextCutToTheBuffer) {
+    const HMENU bar = GetMenu(desktop.frame.hwnd);
+    char text[8] = "#######";
+    EXPECT_EQ(GetMenuStringA(bar, 40047, nullptr, 0, MF_BYCOMMAND), 11);
+    EXPECT_EQ(GetMenuStringA(bar, 40047, text, sizeof text, MF_BYCOMMAND), 7);
+    EXPECT_STREQ(text, "&Charge");
+    EXPECT_EQ(GetMenuStringA(bar, 49999, text, sizeof text, MF_BYCOMMAND), 0);
+    EXPECT_EQ(GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION), 7);
+    EXPECT_STREQ(text, "&Fichie");
 }
 
 struct PopupCase {
@@ -104,7 +180,7 @@ TEST_P(PopupTest, OpensAroundThePointAndChoosesWithTheAllowedButtons) {
         shown = menu->geometry();
         QAction* fence = nullptr;
         for (QAction* action : menu->actions())
-            if (action->text() == "Fence")
+            if (action->text() == "F&ence")
                 fence = action;
         ASSERT_NE(fence, nullptr);
         QTest::mouseClick(menu, c.button, Qt::NoModifier, menu->actionGeometry(fence).center());

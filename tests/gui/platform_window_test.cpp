@@ -241,7 +241,7 @@ std::vector<std::pair<std::string, bool>> windowList(HWND frame) {
 TEST_F(WindowTest, FileMenuListsTheChildrenFrom10001) {
     using Entries = std::vector<std::pair<std::string, bool>>;
     const HWND frame = desktop.frame.hwnd;
-    EXPECT_EQ(windowList(frame), (Entries{{"Quitter", false}}));
+    EXPECT_EQ(windowList(frame), (Entries{{"&Quitter", false}}));
     const HWND first = desktop.openView(0, "Dessus").hwnd;
     desktop.openView(1, "Bas");
     harness::pump();
@@ -258,6 +258,52 @@ TEST_F(WindowTest, FileMenuListsTheChildrenFrom10001) {
     const auto commands = received(WM_COMMAND, frame);
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].wParam, 10001u);
+}
+
+TEST_F(WindowTest, ScreenToClientUndoesClientToScreen) {
+    const AppWindow& view = desktop.openView(0, "Dessus");
+    harness::pump();
+    MoveWindow(view.hwnd, 70, 40, 256, 275, TRUE);
+    harness::pump();
+    for (const HWND window : {desktop.frame.hwnd, desktop.frame.mdiClient, view.hwnd}) {
+        POINT point{13, -7};
+        ASSERT_TRUE(ClientToScreen(window, &point));
+        ASSERT_TRUE(ScreenToClient(window, &point));
+        EXPECT_EQ(point.x, 13);
+        EXPECT_EQ(point.y, -7);
+    }
+    // The view's whole window, in the MDI client's coordinates, is where it was moved.
+    RECT outer;
+    ASSERT_TRUE(GetWindowRect(view.hwnd, &outer));
+    POINT corner{outer.left, outer.top};
+    ASSERT_TRUE(ScreenToClient(desktop.frame.mdiClient, &corner));
+    EXPECT_EQ(corner.x, 70);
+    EXPECT_EQ(corner.y, 40);
+    DestroyWindow(view.hwnd);
+    POINT untouched{1, 2};
+    EXPECT_FALSE(ScreenToClient(view.hwnd, &untouched));
+    EXPECT_EQ(untouched.x, 1);
+}
+
+TEST_F(WindowTest, PlacementGivesTheNormalPlaceOfAMaximisedFrame) {
+    const HWND frame = desktop.frame.hwnd;
+    WINDOWPLACEMENT placement;
+    ASSERT_TRUE(GetWindowPlacement(frame, &placement));
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    const RECT normal = placement.rcNormalPosition;
+    EXPECT_EQ(normal.left, desktop.frame.x);
+    EXPECT_EQ(normal.top, desktop.frame.y);
+    EXPECT_EQ(normal.right - normal.left, desktop.frame.outerWidth);
+    EXPECT_EQ(normal.bottom - normal.top, desktop.frame.outerHeight);
+    ShowWindow(frame, SW_RESTORE);
+    MoveWindow(frame, 20, 30, 500, 400, TRUE);
+    harness::pump();
+    ASSERT_TRUE(GetWindowPlacement(frame, &placement));
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+    const QWidget* outer = outerWidget(frame);
+    EXPECT_EQ(placement.rcNormalPosition.left, outer->frameGeometry().left());
+    EXPECT_EQ(placement.rcNormalPosition.right - placement.rcNormalPosition.left, outer->width());
+    EXPECT_FALSE(GetWindowPlacement(desktop.frame.mdiClient, &placement));
 }
 
 } // namespace

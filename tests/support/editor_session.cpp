@@ -4,6 +4,7 @@
 #include "editor/startup.h"
 #include "editor/unsaved_work.h"
 #include "framework/app_window.h"
+#include "platform/settings.h"
 #include "platform/startup.h"
 #include "scene/editing.h"
 #include "support/message_pump.h"
@@ -20,7 +21,10 @@ using namespace platform;
 
 namespace editor_test {
 
-EditorSession::EditorSession() {
+EditorSession::EditorSession(Settings settings) {
+    // Each test starts as a first run does, unless it plays a later run.
+    if (settings == FromDefaults)
+        clearSettings();
     EXPECT_EQ(startUp(processInstance()), StartUpResult::Running);
     newScene();
     rememberSceneAsSaved();

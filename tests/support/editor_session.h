@@ -16,8 +16,11 @@ namespace editor_test {
 
 class EditorSession {
 public:
-    // Runs start-up (which must reach the main loop) on an empty scene.
-    EditorSession();
+    // Removes every setting, then runs start-up (which must reach the main loop) on an
+    // empty scene. With KeepSettings, start-up finds the settings the last session left,
+    // as the next run of the program does.
+    enum Settings { FromDefaults, KeepSettings };
+    explicit EditorSession(Settings settings = FromDefaults);
     // Empties the scene, closes the frame as "Quitter" does and handles the messages until
     // the frame and its views are gone.
     ~EditorSession();

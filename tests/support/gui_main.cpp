@@ -1,10 +1,17 @@
-// Entry point of the tests that drive real windows: one QApplication for the whole run.
+// Entry point of the tests that drive real windows: one QApplication for the whole run, and
+// a configuration folder of the run's own, so that no setting of the user's reaches a
+// test (and no test changes the user's). The programs the tests start inherit it.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QTemporaryDir configuration;
+    if (!configuration.isValid())
+        return 1;
+    qputenv("XDG_CONFIG_HOME", configuration.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
