@@ -42,6 +42,9 @@ public:
     // Each coordinate becomes the float of (coordinate + delta) summed in double, and the
     // mesh builder gets the new position. Face normals are left to the caller.
     void moveBy(double dx, double dy, double dz);
+    // Puts the vertex at exactly (x, y, z) and gives the mesh builder that position. Face
+    // normals are left to the caller.
+    void placeAt(float x, float y, float z);
 };
 
 class Face {
@@ -86,6 +89,9 @@ public:
     // corner 0 takes the place of corners 1 and 2. When every corner lies on one line the
     // normals are left as they are, so no NaN reaches the mesh builder. Needs 3 corners.
     void computeNormal();
+    // Whether computeNormal would set a normal: some pair of corners spans a plane with
+    // corner 0. Needs 3 corners.
+    bool spansPlane() const;
     // Re-creates the face in `holder` after the old mesh builder was discarded: the old
     // mesh face is released, the corners are added again in their order, the stored
     // colour applied and the normal computed. Returns 1.
@@ -157,6 +163,13 @@ void selectFace(int index);
 void hideSelectedVertices();
 // hidden = 0 on every vertex.
 void showAllVertices();
+
+// Keeps the first `keep` entries of VertexSelection and lists `tail` after them: the
+// vertices dropped are shown as normal, those of `tail` as selected. Assumes keep is at
+// most the count, and live, distinct indices in `tail` that the kept entries do not list.
+void replaceVertexSelectionTail(int keep, std::span<const int> tail);
+// The same for FaceSelection. Assumes live face indices.
+void replaceFaceSelectionTail(int keep, std::span<const int> tail);
 
 // Makes VertexSelection exactly `indices`, without touching any displayState: the grid
 // builds its faces this way. Assumes live, distinct indices.
