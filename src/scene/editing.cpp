@@ -1,5 +1,6 @@
 #include "scene/editing.h"
 
+#include "scene/history.h"
 #include "scene/holders.h"
 #include "scene/model.h"
 
@@ -109,7 +110,13 @@ void moveSelection(double dx, double dy, double dz) {
         Face& face = FaceTable[i];
         for (int corner = 0; corner < face.vertexCount; ++corner)
             if (VertexSelection.contains(face.meshVertexIndex[static_cast<std::size_t>(corner)])) {
+                // A face that keeps its normal before or after the move is the one whose
+                // normal an undo cannot compute again: the history hears of it.
+                if (face.keepsNormal)
+                    noteKeptNormal(i, false);
                 face.computeNormal();
+                if (face.keepsNormal)
+                    noteKeptNormal(i, true);
                 break;
             }
     }

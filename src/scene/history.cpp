@@ -130,8 +130,10 @@ struct OpenStep {
     std::vector<int> faceSelection;
     std::vector<int> moved;
     std::vector<Position> movedFrom;
-    std::vector<int> touchedFaces;
     std::vector<FaceNormal> flatBefore;
+    std::vector<int> flatAfter; // faces that kept their normal at some turn of the step: the
+                                // ones that still keep it at the end
+    std::vector<bool> noted;    // by face: in flatBefore or flatAfter already
     std::vector<int> hiddenVertices;
     std::vector<int> hiddenFrom;
     std::vector<int> colouredFaces;
@@ -190,21 +192,13 @@ void setNormal(Face& face, const rm::D3DVECTOR& n) {
             n.z);
 }
 
-// The normals of the listed faces (or of faces 0 .. count - 1) that span no plane.
-std::vector<FaceNormal> flatNormals(std::span<const int> faces) {
-    std::vector<FaceNormal> flat;
-    for (const int index : faces)
-        if (!FaceTable[index].spansPlane())
-            flat.push_back({index, normalOf(FaceTable[index])});
-    return flat;
-}
-
-std::vector<FaceNormal> flatNormals(int count) {
-    std::vector<FaceNormal> flat;
+// The normals of the faces 0 .. count - 1 that keep a normal their corners do not give.
+std::vector<FaceNormal> keptNormals(int count) {
+    std::vector<FaceNormal> kept;
     for (int index = 0; index < count; ++index)
-        if (!FaceTable[index].spansPlane())
-            flat.push_back({index, normalOf(FaceTable[index])});
-    return flat;
+        if (FaceTable[index].keepsNormal)
+            kept.push_back({index, normalOf(FaceTable[index])});
+    return kept;
 }
 
 // The faces with a corner among the vertices `listed` flags, in table order.
@@ -227,13 +221,6 @@ void beginMove(OpenStep& open) {
     open.movedFrom.reserve(open.moved.size());
     for (const int index : open.moved)
         open.movedFrom.push_back(positionOf(VertexTable[index]));
-    // The selection's own flags say which vertices move: the faces they touch are those
-    // whose normals the move computes again.
-    std::vector<bool> listed(static_cast<std::size_t>(VertexTable.count));
-    for (const int index : open.moved)
-        listed[static_cast<std::size_t>(index)] = true;
-    open.touchedFaces = facesTouching(listed);
-    open.flatBefore = flatNormals(open.touchedFaces);
 }
 
 void beginStepOf(OpenStep& open) {
@@ -265,7 +252,7 @@ void beginStepOf(OpenStep& open) {
             open.removedFaces.push_back(valueOf(index));
         // The rebuild that follows gives a face without a plane the placeholder normal.
         if (!removed.empty())
-            open.flatFaces = flatNormals(FaceTable.count);
+            open.flatFaces = keptNormals(FaceTable.count);
         break;
     }
     default:
@@ -293,7 +280,9 @@ void finishMove(OpenStep& open, Step& step) {
     if (step.moved.empty())
         return;
     step.flatBefore = std::move(open.flatBefore);
-    step.flatAfter = flatNormals(open.touchedFaces);
+    for (const int face : open.flatAfter)
+        if (FaceTable[face].keepsNormal)
+            step.flatAfter.push_back({face, normalOf(FaceTable[face])});
 }
 
 void finishTables(OpenStep& open, Step& step) {
@@ -405,7 +394,7 @@ void undoTables(const Step& step) {
     // Without removed faces, the faces that stay are those from before, with their
     // normals as they were: the ones without a plane are read before the rebuild loses them.
     std::vector<FaceNormal> flat =
-        step.removedFaces.empty() ? flatNormals(step.faceCount) : step.flatFaces;
+        step.removedFaces.empty() ? keptNormals(step.faceCount) : step.flatFaces;
     for (int i = FaceTable.count - static_cast<int>(step.addedFaces.size()); i < FaceTable.count;
          ++i)
         FaceTable.entries[static_cast<std::size_t>(i)].reset();
@@ -546,6 +535,23 @@ void beginStep(StepName name) {
     history.open.emplace();
     history.open->name = name;
     beginStepOf(*history.open);
+}
+
+void noteKeptNormal(int face, bool afterTurn) {
+    if (!history.open || history.open->name != StepName::Move)
+        return;
+    OpenStep& open = *history.open;
+    if (open.noted.empty())
+        open.noted.resize(static_cast<std::size_t>(FaceTable.count));
+    const auto slot = static_cast<std::size_t>(face);
+    // Before its first turn in the step, a face that keeps its normal still has the one
+    // from before the step; later it is known already.
+    if (open.noted[slot])
+        return;
+    open.noted[slot] = true;
+    open.flatAfter.push_back(face);
+    if (!afterTurn)
+        open.flatBefore.push_back({face, normalOf(FaceTable[face])});
 }
 
 bool stepOpen() {

@@ -55,6 +55,12 @@ bool stepOpen();
 // nothing when no step is open.
 void finishStep();
 
+// moveSelection calls this for each face it turns whose corners span no plane
+// (Face::keepsNormal) before the turn (`afterTurn` false) or after it (true), so that an
+// open Move step keeps such a face's normal from before the step and reads its normal
+// after it. Does nothing without a Move step open.
+void noteKeptNormal(int face, bool afterTurn);
+
 // Whether there is a step to undo or to redo. A step still open does not count.
 bool canUndo();
 bool canRedo();

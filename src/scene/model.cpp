@@ -121,15 +121,11 @@ std::optional<Direction> faceNormal(const Face& face) {
 
 } // namespace
 
-bool Face::spansPlane() const {
-    assert(vertexCount >= 3);
-    return faceNormal(*this).has_value();
-}
-
 void Face::computeNormal() {
     assert(vertexCount >= 3);
     const std::optional<Direction> n = faceNormal(*this);
     // Every corner on one line: there is no plane, and the face keeps the normals it had.
+    keepsNormal = !n;
     if (!n)
         return;
     for (int corner = 0; corner < vertexCount; ++corner)

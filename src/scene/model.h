@@ -63,6 +63,9 @@ public:
     int vertexCount = 0;
     int rebuildMark = 0;
     int faceIndex = 0; // position among the faces added to the owner's mesh builder
+    // Set by computeNormal when the corners span no plane, so that the face kept the normal
+    // it had: its positions alone cannot give that normal back (the history keeps it).
+    bool keepsNormal = false;
 
     Face() = default;
     Face(const Face&) = delete;
@@ -87,11 +90,9 @@ public:
     // coincide or lie on one line, the first pair of later corners (j, k), j < k, in the
     // order (1, 3), (1, 4), ..., (2, 3), (2, 4), ..., that does not lie on one line with
     // corner 0 takes the place of corners 1 and 2. When every corner lies on one line the
-    // normals are left as they are, so no NaN reaches the mesh builder. Needs 3 corners.
+    // normals are left as they are, so no NaN reaches the mesh builder, and keepsNormal is
+    // set (cleared when a normal is set). Needs 3 corners.
     void computeNormal();
-    // Whether computeNormal would set a normal: some pair of corners spans a plane with
-    // corner 0. Needs 3 corners.
-    bool spansPlane() const;
     // Re-creates the face in `holder` after the old mesh builder was discarded: the old
     // mesh face is released, the corners are added again in their order, the stored
     // colour applied and the normal computed. Returns 1.
