@@ -8,12 +8,16 @@
 #include "editor/unsaved_work.h"
 #include "framework/app_window.h"
 #include "scene/editing.h"
+#include "scene/history.h"
 #include "scene/holders.h"
 #include "scene/model.h"
+#include "views/interaction.h"
 #include "views/view_options.h"
 #include "views/view_window.h"
 
 #include <array>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -79,12 +83,29 @@ void closeSequence() {
     platform::PostMessageA(nullptr, platform::WM_NULL, 0, 0);
 }
 
+// `operation` as one step of the history.
+template <class Operation>
+void recorded(StepName name, Operation operation) {
+    beginStep(name);
+    operation();
+    finishStep();
+}
+
+// Undo and redo take back or do again a whole step: never half a drag or half a fence.
+void takeHistoryStep(int (*take)()) {
+    if (dragActive || fenceActive)
+        return;
+    if (take() == 1)
+        requestRedraw(0);
+}
+
 // Returns false when the command ends without default processing.
 bool runCommand(WPARAM command) {
     switch (command) {
     case NewCommand:
         if (confirmUnsavedWork() == 1) {
             newScene();
+            clearHistory();
             rememberSceneAsSaved();
             requestRedraw(0);
         }
@@ -97,8 +118,10 @@ bool runCommand(WPARAM command) {
         // The file is chosen, read and checked before anything is replaced: cancelling or
         // a bad file leaves the scene as it was.
         if (confirmUnsavedWork() == 1) {
-            if (loadScene() == 1)
+            if (loadScene() == 1) {
+                clearHistory();
                 rememberSceneAsSaved();
+            }
             requestRedraw(0);
         }
         break;
@@ -106,14 +129,14 @@ bool runCommand(WPARAM command) {
         frameWindow.postClose();
         return false;
     case CopyCommand:
-        copyDialog.show(DialogWindow::Modal);
+        recorded(StepName::Copy, [] { copyDialog.show(DialogWindow::Modal); });
         requestRedraw(1);
         break;
     case DeleteCommand:
-        deleteSelectedFaces();
+        recorded(StepName::Delete, deleteSelectedFaces);
         break;
     case InvertCommand:
-        invertSelection();
+        recorded(StepName::Invert, invertSelection);
         requestRedraw(1);
         break;
     case MouseAxesCommand:
@@ -150,11 +173,11 @@ bool runCommand(WPARAM command) {
         togglePerspectiveView();
         break;
     case FaceCommand:
-        createFaceFromSelection();
+        recorded(StepName::CreateFace, createFaceFromSelection);
         requestRedraw(0);
         break;
     case MeshCommand:
-        generateGrid();
+        recorded(StepName::Grid, generateGrid);
         requestRedraw(0);
         break;
     case StopCommand:
@@ -164,6 +187,12 @@ bool runCommand(WPARAM command) {
         break;
     case StartCommand:
         spinning = 1;
+        break;
+    case UndoCommand:
+        takeHistoryStep(undoStep);
+        break;
+    case RedoCommand:
+        takeHistoryStep(redoStep);
         break;
     case AboutCommand:
         aboutDialog.show(DialogWindow::Modal);
@@ -175,6 +204,48 @@ bool runCommand(WPARAM command) {
 }
 
 } // namespace
+
+std::string undoItemText() {
+    return canUndo() ? std::string("Annuler ") + stepText(undoName()) : "Annuler";
+}
+
+std::string redoItemText() {
+    return canRedo() ? std::string("Rétablir ") + stepText(redoName()) : "Rétablir";
+}
+
+void refreshHistoryItems() {
+    const platform::HMENU menu = platform::GetMenu(frameWindow.hwnd);
+    if (menu == nullptr)
+        return;
+    const std::array<std::pair<platform::UINT, std::pair<std::string, bool>>, 2> items{{
+        {UndoCommand, {undoItemText(), canUndo()}},
+        {RedoCommand, {redoItemText(), canRedo()}},
+    }};
+    for (const auto& [command, wanted] : items) {
+        const auto& [text, enabled] = wanted;
+        char shown[64] = {};
+        platform::GetMenuStringA(menu, command, shown, sizeof shown, platform::MF_BYCOMMAND);
+        const bool greyed = (platform::GetMenuState(menu, command, platform::MF_BYCOMMAND) &
+                             platform::MF_GRAYED) != 0;
+        if (text == shown && greyed != enabled)
+            continue;
+        platform::ModifyMenuA(menu, command,
+                              platform::MF_BYCOMMAND | platform::MF_STRING |
+                                  (enabled ? platform::MF_ENABLED : platform::MF_GRAYED),
+                              command, text.c_str());
+    }
+}
+
+int historyCommandOfKey(const platform::MSG& message) {
+    if (message.message != platform::WM_KEYDOWN || (message.keyState & platform::MK_CONTROL) == 0)
+        return 0;
+    const bool shift = (message.keyState & platform::MK_SHIFT) != 0;
+    if (message.wParam == 'Z')
+        return shift ? RedoCommand : UndoCommand;
+    if (message.wParam == 'Y' && !shift)
+        return RedoCommand;
+    return 0;
+}
 
 LRESULT frameWindowProcedure(platform::HWND window, platform::UINT message, WPARAM wParam,
                              platform::LPARAM lParam) {

@@ -3,6 +3,7 @@
 #include "editor/app_dialogs.h"
 #include "editor/frame_procedure.h"
 #include "editor/lit_view.h"
+#include "editor/ortho_views.h"
 #include "editor/resources.h"
 #include "editor/unsaved_work.h"
 #include "editor/view_input.h"
@@ -106,7 +107,29 @@ void redrawPass() {
     }
 }
 
+// Whether the message went to the frame, its MDI client or a view: the windows whose
+// keys undo and redo (a dialog keeps its keys).
+bool isFrameOrView(platform::HWND window) {
+    if (window == nullptr)
+        return false;
+    if (window == frameWindow.hwnd || window == frameWindow.mdiClient ||
+        window == perspectiveAppWindow.hwnd)
+        return true;
+    for (int view = 1; view <= 6; ++view)
+        if (window == viewAppWindow(view).hwnd)
+            return true;
+    return false;
+}
+
 bool processMessage(platform::MSG& message) {
+    if (const int command = historyCommandOfKey(message);
+        command != 0 && isFrameOrView(message.hwnd)) {
+        platform::SendMessageA(frameWindow.hwnd, platform::WM_COMMAND,
+                               static_cast<platform::WPARAM>(command), 0);
+        refreshHistoryItems();
+        redrawPass();
+        return true;
+    }
     if (frameWindow.mdiClient != nullptr &&
         platform::TranslateMDISysAccel(frameWindow.mdiClient, &message))
         return false;
@@ -117,6 +140,7 @@ bool processMessage(platform::MSG& message) {
     // Wherever the left button came up, no drag or fence outlives it.
     if (message.message == platform::WM_LBUTTONUP)
         endDragAndFence();
+    refreshHistoryItems();
     redrawPass();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "editor/ortho_views.h"
 #include "framework/app_window.h"
 #include "scene/editing.h"
+#include "scene/history.h"
 #include "scene/model.h"
 #include "views/picking.h"
 #include "views/view_options.h"
@@ -129,8 +130,10 @@ void leftPress(ViewId view, LPARAM lParam) {
     if (isMoveMode(toolMode)) {
         if (VertexSelection.count == 0)
             return;
-        // A drag carried into another view keeps the position of its previous step.
+        // A drag carried into another view keeps the position of its previous step, and
+        // stays one step of the history from its first press to its end.
         if (!dragActive) {
+            beginStep(StepName::Move);
             const Plane plane = planeOf(view);
             dragPrevH = mouseH(plane);
             dragPrevV = mouseV(plane);
@@ -138,6 +141,8 @@ void leftPress(ViewId view, LPARAM lParam) {
         dragActive = true;
         dragView = view;
     } else if (toolMode == ToolMode::Fence) {
+        // The selections from before the press come back with one undo of the fence.
+        beginStep(StepName::Fence);
         clearVertexSelection();
         clearFaceSelection();
         fenceAnchorX = static_cast<int>(mousePixel.x);
@@ -156,7 +161,9 @@ void leftRelease(ViewId view, WPARAM wParam, LPARAM lParam) {
     const bool keepSelection = wParam == MK_CONTROL;
     switch (toolMode) {
     case ToolMode::CreateVertex:
+        beginStep(StepName::CreateVertex);
         appendVertex(mouseWorld.x, mouseWorld.y, mouseWorld.z);
+        finishStep();
         requestRedraw(0);
         break;
     case ToolMode::MoveXY:
@@ -169,18 +176,22 @@ void leftRelease(ViewId view, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case ToolMode::SelectVertex: {
+        beginStep(StepName::Selection);
         if (!keepSelection)
             clearVertexSelection();
         const int picked = pickVertex(view);
         if (picked >= 0)
             toggleVertexSelection(picked);
+        finishStep();
         requestRedraw(1);
         break;
     }
     case ToolMode::SelectFace:
+        beginStep(StepName::SelectionFace);
         if (!keepSelection)
             clearFaceSelection();
         pickFace(view);
+        finishStep();
         requestRedraw(1);
         break;
     case ToolMode::Fence:
@@ -219,7 +230,9 @@ void popUpCommand(int command) {
         break;
     case CreateFaceCommand:
         // Fewer than three selected vertices make no face; the views are redrawn anyway.
+        beginStep(StepName::CreateFace);
         createFaceFromSelection();
+        finishStep();
         requestRedraw(0);
         break;
     case EditFacesCommand:
@@ -241,11 +254,15 @@ void popUpCommand(int command) {
         chooseTool(ToolMode::MoveZ);
         break;
     case HideSelectionCommand:
+        beginStep(StepName::Hide);
         hideSelectedVertices();
+        finishStep();
         requestRedraw(1);
         break;
     case ShowVerticesCommand:
+        beginStep(StepName::Show);
         showAllVertices();
+        finishStep();
         requestRedraw(0);
         break;
     default: // "Fermer le Menu" and anything else
@@ -264,6 +281,8 @@ void nextTool() {
 } // namespace
 
 void endDragAndFence() {
+    // The drag's or the fence's step ends with it (and nothing else stays open).
+    finishStep();
     dragActive = false;
     if (fenceActive) {
         fenceActive = false;

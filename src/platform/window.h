@@ -119,7 +119,10 @@ constexpr UINT MF_BYCOMMAND = 0x0000;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_UNCHECKED = 0x0000;
 constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_SEPARATOR = 0x0800;
 
@@ -352,6 +355,21 @@ HMENU GetSubMenu(HMENU menu, int position);
 // the item at that position. Returns the previous state (MF_CHECKED or MF_UNCHECKED), or
 // 0xFFFFFFFF, changing nothing, when there is no such item.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+// Greys (MF_GRAYED or MF_DISABLED: the item cannot be chosen) or enables (MF_ENABLED) the
+// item, found as by CheckMenuItem; a greyed item posts no command. Returns the previous
+// state (MF_GRAYED or MF_ENABLED), or 0xFFFFFFFF, changing nothing, when there is no such
+// item.
+DWORD EnableMenuItem(HMENU menu, UINT item, UINT flags);
+// Gives the item, found as by CheckMenuItem, the command number `newItem` and the text
+// `text` (UTF-8; MF_STRING), greyed with MF_GRAYED or MF_DISABLED in the flags and enabled
+// without. FALSE, changing nothing, when there is no such item, for a separator or a
+// pop-up, or a null text.
+BOOL ModifyMenuA(HMENU menu, UINT item, UINT flags, UINT newItem, const char* text);
+// Copies the item's text into `text` (at most `size` - 1 bytes and a terminating NUL) and
+// returns its length; 0 when there is no such item.
+int GetMenuStringA(HMENU menu, UINT item, char* text, int size, UINT flags);
+// The item's state: MF_CHECKED and MF_GRAYED as set; 0xFFFFFFFF when there is no such item.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 // Opens the pop-up at the screen point (x, y), aligned by the flags (TPM_LEFTALIGN,
 // TPM_CENTERALIGN or TPM_RIGHTALIGN on x, TPM_TOPALIGN, TPM_VCENTERALIGN or TPM_BOTTOMALIGN
 // on y), and waits until it closes. The left button chooses an item, the right button only
