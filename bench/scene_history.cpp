@@ -187,7 +187,11 @@ void UndoRedoDragOf1000Vertices(benchmark::State& state) {
     finishStep();
     undoAndRedo(state, state.range(0) != 0);
 }
-BENCHMARK(UndoRedoDragOf1000Vertices)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(UndoRedoDragOf1000Vertices)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
 void UndoRedoDeleteOf16000Faces(benchmark::State& state) {
     buildCapacityScene();
@@ -197,14 +201,18 @@ void UndoRedoDeleteOf16000Faces(benchmark::State& state) {
     run<true>(StepName::Delete, deleteSelectedFaces);
     undoAndRedo(state, state.range(0) != 0);
 }
-BENCHMARK(UndoRedoDeleteOf16000Faces)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(UndoRedoDeleteOf16000Faces)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
 void UndoRedoGrid(benchmark::State& state) {
     buildSceneWithRoomForAGrid();
     run<true>(StepName::Grid, generateGrid);
     undoAndRedo(state, state.range(0) != 0);
 }
-BENCHMARK(UndoRedoGrid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(UndoRedoGrid)->Arg(1)->Arg(0)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void UndoRedoFenceOfAllVertices(benchmark::State& state) {
     buildCapacityScene();
@@ -212,7 +220,11 @@ void UndoRedoFenceOfAllVertices(benchmark::State& state) {
     run<true>(StepName::Fence, fenceAll);
     undoAndRedo(state, state.range(0) != 0);
 }
-BENCHMARK(UndoRedoFenceOfAllVertices)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(UndoRedoFenceOfAllVertices)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
 void UndoRedoInvertSelection(benchmark::State& state) {
     buildCapacityScene();
@@ -224,7 +236,7 @@ void UndoRedoInvertSelection(benchmark::State& state) {
     run<true>(StepName::Invert, invertSelection);
     undoAndRedo(state, state.range(0) != 0);
 }
-BENCHMARK(UndoRedoInvertSelection)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(UndoRedoInvertSelection)->Arg(1)->Arg(0)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void UndoRedoCreateVertex(benchmark::State& state) {
     buildSceneWithRoomForAGrid();
@@ -233,6 +245,6 @@ void UndoRedoCreateVertex(benchmark::State& state) {
     finishStep();
     undoAndRedo(state, state.range(0) != 0);
 }
-BENCHMARK(UndoRedoCreateVertex)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(UndoRedoCreateVertex)->Arg(1)->Arg(0)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -161,15 +161,18 @@ std::vector<int> entriesOf(const IndexSelection<Capacity>& selection) {
     return {selection.entries.begin(), selection.entries.begin() + selection.count};
 }
 
+// Takes `before` over as the change's own list.
 template <int Capacity>
-SelectionChange selectionChange(const std::vector<int>& before,
+SelectionChange selectionChange(std::vector<int>& before,
                                 const IndexSelection<Capacity>& selection) {
     const auto now = std::span(selection.entries).first(static_cast<std::size_t>(selection.count));
     const auto [stop, unused] = std::mismatch(before.begin(), before.end(), now.begin(), now.end());
     const auto kept = static_cast<std::size_t>(stop - before.begin());
     SelectionChange change;
     change.kept = static_cast<int>(kept);
-    change.before.assign(before.begin() + static_cast<std::ptrdiff_t>(kept), before.end());
+    before.erase(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(kept));
+    before.shrink_to_fit();
+    change.before = std::move(before);
     change.after.assign(now.begin() + static_cast<std::ptrdiff_t>(kept), now.end());
     return change;
 }
@@ -195,6 +198,8 @@ void setNormal(Face& face, const rm::D3DVECTOR& n) {
 // The normals of the faces 0 .. count - 1 that keep a normal their corners do not give.
 std::vector<FaceNormal> keptNormals(int count) {
     std::vector<FaceNormal> kept;
+    if (Face::keepingNormalCount == 0)
+        return kept;
     for (int index = 0; index < count; ++index)
         if (FaceTable[index].keepsNormal)
             kept.push_back({index, normalOf(FaceTable[index])});
@@ -245,13 +250,13 @@ void beginStepOf(OpenStep& open) {
         break;
     case StepName::Delete:
     case StepName::Flip: {
-        std::vector<int> removed = open.faceSelection;
-        std::sort(removed.begin(), removed.end());
-        open.removedFaces.reserve(removed.size());
-        for (const int index : removed)
-            open.removedFaces.push_back(valueOf(index));
+        // In table order, as they go back: the selection's flags give it without sorting.
+        open.removedFaces.reserve(open.faceSelection.size());
+        for (int i = 0; !open.faceSelection.empty() && i < FaceTable.count; ++i)
+            if (FaceSelection.contains(i))
+                open.removedFaces.push_back(valueOf(i));
         // The rebuild that follows gives a face without a plane the placeholder normal.
-        if (!removed.empty())
+        if (!open.removedFaces.empty())
             open.flatFaces = keptNormals(FaceTable.count);
         break;
     }
@@ -269,6 +274,9 @@ void beginStepOf(OpenStep& open) {
 }
 
 void finishMove(OpenStep& open, Step& step) {
+    step.moved.reserve(open.moved.size());
+    step.movedFrom.reserve(open.moved.size());
+    step.movedTo.reserve(open.moved.size());
     for (std::size_t k = 0; k < open.moved.size(); ++k) {
         const Position now = positionOf(VertexTable[open.moved[k]]);
         if (!samePosition(now, open.movedFrom[k])) {

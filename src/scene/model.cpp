@@ -33,7 +33,11 @@ void Vertex::placeAt(float px, float py, float pz) {
     owner->meshBuilder->SetVertex(static_cast<rm::DWORD>(meshIndex), x, y, z);
 }
 
+int Face::keepingNormalCount = 0;
+
 Face::~Face() {
+    if (keepsNormal)
+        --keepingNormalCount;
     vertices.fill(nullptr);
     if (meshFace != nullptr)
         meshFace->Release();
@@ -125,6 +129,8 @@ void Face::computeNormal() {
     assert(vertexCount >= 3);
     const std::optional<Direction> n = faceNormal(*this);
     // Every corner on one line: there is no plane, and the face keeps the normals it had.
+    if (keepsNormal != !n)
+        keepingNormalCount += n ? -1 : 1;
     keepsNormal = !n;
     if (!n)
         return;

@@ -66,6 +66,9 @@ public:
     // Set by computeNormal when the corners span no plane, so that the face kept the normal
     // it had: its positions alone cannot give that normal back (the history keeps it).
     bool keepsNormal = false;
+    // How many faces, wherever they are, have keepsNormal set: almost always none, so that
+    // whoever looks for them need not look at every face.
+    static int keepingNormalCount;
 
     Face() = default;
     Face(const Face&) = delete;
