@@ -29,6 +29,9 @@ constexpr std::array accelerators{
     ACCEL{FVIRTKEY, static_cast<platform::WORD>(platform::VK_DELETE), DeleteCommand},
     control('I', InvertCommand),
     control('F', FaceCommand),
+    control('Z', UndoCommand),
+    control('Y', RedoCommand), // shown in the menu: the first row of its command
+    ACCEL{FVIRTKEY | FCONTROL | FSHIFT, 'Z', RedoCommand},
 };
 
 } // namespace

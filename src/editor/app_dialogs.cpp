@@ -5,6 +5,7 @@
 #include "platform/brush.h"
 #include "platform/window.h"
 #include "scene/editing.h"
+#include "scene/history.h"
 #include "scene/model.h"
 #include "views/geometry.h"
 #include "views/view_window.h"
@@ -105,10 +106,13 @@ INT_PTR faceDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND:
         switch (commandId(wParam)) {
         case FaceOk:
-            if (FaceSelection.count > 0)
+            if (FaceSelection.count > 0) {
+                beginStep(StepName::Colour);
                 setSelectedFacesColour(colourFromBox(dialog, FaceRedBox),
                                        colourFromBox(dialog, FaceGreenBox),
                                        colourFromBox(dialog, FaceBlueBox));
+                finishStep();
+            }
             requestRedraw(RedrawAllViews);
             return 1;
         case FaceCancel:
@@ -116,7 +120,9 @@ INT_PTR faceDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             faceDialog.end();
             return 1;
         case FaceFlip:
+            beginStep(StepName::Flip);
             flipSelectedFaces();
+            finishStep();
             return 1;
         default:
             return 0;

@@ -34,6 +34,8 @@ enum MainMenuCommand : int {
     ArrangeCommand = 40049,     // "Disposer les vues"
     ImportCommand = 40050,      // "Importer..."
     ExportCommand = 40051,      // "Exporter..."
+    UndoCommand = 40052,        // "Annuler", then the name of the step
+    RedoCommand = 40053,        // "Rétablir", then the name of the step
     FrameSceneCommand = 40060,  // "Cadrer la scène"
     InitialViewCommand = 40061, // "Vue initiale"
     // The recent files of "Fichier", from the first: 40070 to 40074.

@@ -10,11 +10,17 @@
 #include "editor/workspace.h"
 #include "framework/app_window.h"
 #include "scene/editing.h"
+#include "scene/history.h"
 #include "scene/holders.h"
 #include "scene/model.h"
 #include "views/framing.h"
+#include "views/interaction.h"
 #include "views/view_options.h"
 #include "views/view_window.h"
+
+#include <array>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -63,12 +69,29 @@ void closeSequence() {
     platform::PostMessageA(nullptr, platform::WM_NULL, 0, 0);
 }
 
+// `operation` as one step of the history.
+template <class Operation>
+void recorded(StepName name, Operation operation) {
+    beginStep(name);
+    operation();
+    finishStep();
+}
+
+// Undo and redo take back or do again a whole step: never half a drag or half a fence.
+void takeHistoryStep(int (*take)()) {
+    if (dragActive || fenceActive)
+        return;
+    if (take() == 1)
+        requestRedraw(RedrawAllViews);
+}
+
 // Returns false when the command ends without default processing.
 bool runCommand(WPARAM command) {
     switch (command) {
     case NewCommand:
         if (confirmUnsavedWork() == 1) {
             newScene();
+            clearHistory();
             rememberSceneAsSaved();
             requestRedraw(RedrawAllViews);
         }
@@ -81,14 +104,19 @@ bool runCommand(WPARAM command) {
         // The file is chosen, read and checked before anything is replaced: cancelling or
         // a bad file leaves the scene as it was.
         if (confirmUnsavedWork() == 1) {
-            if (loadScene() == 1)
+            if (loadScene() == 1) {
+                clearHistory();
                 rememberSceneAsSaved();
+            }
             requestRedraw(RedrawAllViews);
         }
         break;
     case ImportCommand:
+        // One step, the file's whole mesh; a cancelled or refused import records none.
+        beginStep(StepName::Import);
         if (importMesh() == 1)
-            requestRedraw(0);
+            requestRedraw(RedrawAllViews);
+        finishStep();
         break;
     case ExportCommand:
         exportMesh();
@@ -97,14 +125,14 @@ bool runCommand(WPARAM command) {
         frameWindow.postClose();
         return false;
     case CopyCommand:
-        copyDialog.show(DialogWindow::Modal);
+        recorded(StepName::Copy, [] { copyDialog.show(DialogWindow::Modal); });
         requestRedraw(RedrawOrthographicViews);
         break;
     case DeleteCommand:
-        deleteSelectedFaces();
+        recorded(StepName::Delete, deleteSelectedFaces);
         break;
     case InvertCommand:
-        invertSelection();
+        recorded(StepName::Invert, invertSelection);
         requestRedraw(RedrawOrthographicViews);
         break;
     case MouseAxesCommand:
@@ -138,11 +166,11 @@ bool runCommand(WPARAM command) {
         arrangeViews();
         break;
     case FaceCommand:
-        createFaceFromSelection();
+        recorded(StepName::CreateFace, createFaceFromSelection);
         requestRedraw(RedrawAllViews);
         break;
     case MeshCommand:
-        generateGrid();
+        recorded(StepName::Grid, generateGrid);
         requestRedraw(RedrawAllViews);
         break;
     case StopCommand:
@@ -152,6 +180,12 @@ bool runCommand(WPARAM command) {
         break;
     case StartCommand:
         spinning = 1;
+        break;
+    case UndoCommand:
+        takeHistoryStep(undoStep);
+        break;
+    case RedoCommand:
+        takeHistoryStep(redoStep);
         break;
     case AboutCommand:
         aboutDialog.show(DialogWindow::Modal);
@@ -175,6 +209,37 @@ bool runCommand(WPARAM command) {
 }
 
 } // namespace
+
+std::string undoItemText() {
+    return canUndo() ? std::string("&Annuler ") + stepText(undoName()) : "&Annuler";
+}
+
+std::string redoItemText() {
+    return canRedo() ? std::string("&Rétablir ") + stepText(redoName()) : "&Rétablir";
+}
+
+void refreshHistoryItems() {
+    const platform::HMENU menu = platform::GetMenu(frameWindow.hwnd);
+    if (menu == nullptr)
+        return;
+    const std::array<std::pair<platform::UINT, std::pair<std::string, bool>>, 2> items{{
+        {UndoCommand, {undoItemText(), canUndo()}},
+        {RedoCommand, {redoItemText(), canRedo()}},
+    }};
+    for (const auto& [command, wanted] : items) {
+        const auto& [text, enabled] = wanted;
+        char shown[64] = {};
+        platform::GetMenuStringA(menu, command, shown, sizeof shown, platform::MF_BYCOMMAND);
+        const bool greyed = (platform::GetMenuState(menu, command, platform::MF_BYCOMMAND) &
+                             platform::MF_GRAYED) != 0;
+        if (text == shown && greyed != enabled)
+            continue;
+        platform::ModifyMenuA(menu, command,
+                              platform::MF_BYCOMMAND | platform::MF_STRING |
+                                  (enabled ? platform::MF_ENABLED : platform::MF_GRAYED),
+                              command, text.c_str());
+    }
+}
 
 LRESULT frameWindowProcedure(platform::HWND window, platform::UINT message, WPARAM wParam,
                              platform::LPARAM lParam) {

@@ -6,8 +6,19 @@
 #include "editor/command_ids.h"
 #include "platform/window.h"
 
+#include <string>
+
 // The frame's caption, also the caption of the unsaved-work question.
 inline constexpr const char* FrameTitle = "Kavrel 0.1";
+
+// The texts of the two history items, with their mnemonic: "&Annuler Déplacer", or
+// "&Annuler" alone, greyed, when there is nothing to undo; the same with "&Rétablir".
+std::string undoItemText();
+std::string redoItemText();
+// Gives the frame's "Annuler" and "Rétablir" items the texts above and greys them when
+// there is nothing to undo or redo. Only what changed since the last call reaches the
+// menu, so the main loop calls it after every message.
+void refreshHistoryItems();
 
 // The window procedure of "ClassFenetrePrincipale". Unhandled messages, and handled ones
 // unless said otherwise, go on to DefWindowProcA (the ordinary default procedure: the frame
@@ -17,6 +28,10 @@ inline constexpr const char* FrameTitle = "Kavrel 0.1";
 //               view as its own item does, then arranges them; "Disposer les vues"
 //               arranges the open ones (editor/workspace.h). A recent file's item loads
 //               it (editor/recent_files.h).
+//               "Annuler" and "Rétablir" do nothing while a
+//               drag or a fence is in progress; otherwise they undo or redo one step and
+//               redraw all views. The commands that change the scene record one step each;
+//               "Nouveau" and a load that replaced the scene start a new history.
 //   WM_KEYDOWN  Escape posts a close request and returns 0.
 //   WM_CLOSE    with unsaved changes, first the question of confirmUnsavedWork: "Annuler"
 //               (or a save that did not happen) returns 0 and the program goes on. Then a

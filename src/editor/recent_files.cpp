@@ -5,6 +5,8 @@
 #include "framework/app_window.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
+#include "scene/editing.h"
+#include "scene/history.h"
 #include "scene/scene_file.h"
 #include "views/view_window.h"
 
@@ -118,6 +120,7 @@ int openRecentFile(int command) {
     SceneFileError error;
     int replaced = 0;
     if (readSceneFile(path.c_str(), &error)) {
+        clearHistory(); // a loaded scene starts a new history, as "Charger..." does
         rememberSceneAsSaved();
         addRecentFile(path);
         replaced = 1;
@@ -127,7 +130,7 @@ int openRecentFile(int command) {
         if (!fileExists(path))
             removeRecentFile(path);
     }
-    requestRedraw(0);
+    requestRedraw(RedrawAllViews);
     return replaced;
 }
 

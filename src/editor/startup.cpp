@@ -142,6 +142,7 @@ bool processMessage(platform::MSG& message) {
     // Wherever the left button came up, no drag or fence outlives it.
     if (message.message == platform::WM_LBUTTONUP)
         endDragAndFence();
+    refreshHistoryItems();
     redrawPass();
     updateStatusBar(message);
     return true;

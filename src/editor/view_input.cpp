@@ -5,6 +5,7 @@
 #include "editor/workspace.h"
 #include "framework/app_window.h"
 #include "scene/editing.h"
+#include "scene/history.h"
 #include "scene/model.h"
 #include "views/framing.h"
 #include "views/picking.h"
@@ -131,8 +132,10 @@ void leftPress(ViewId view, LPARAM lParam) {
     if (isMoveMode(toolMode)) {
         if (VertexSelection.count == 0)
             return;
-        // A drag carried into another view keeps the position of its previous step.
+        // A drag carried into another view keeps the position of its previous step, and
+        // stays one step of the history from its first press to its end.
         if (!dragActive) {
+            beginStep(StepName::Move);
             const Plane plane = planeOf(view);
             dragPrevH = mouseH(plane);
             dragPrevV = mouseV(plane);
@@ -140,6 +143,8 @@ void leftPress(ViewId view, LPARAM lParam) {
         dragActive = true;
         dragView = view;
     } else if (toolMode == ToolMode::Fence) {
+        // The selections from before the press come back with one undo of the fence.
+        beginStep(StepName::Fence);
         clearVertexSelection();
         clearFaceSelection();
         fenceAnchorX = static_cast<int>(mousePixel.x);
@@ -158,7 +163,9 @@ void leftRelease(ViewId view, WPARAM wParam, LPARAM lParam) {
     const bool keepSelection = wParam == MK_CONTROL;
     switch (toolMode) {
     case ToolMode::CreateVertex:
+        beginStep(StepName::CreateVertex);
         appendVertex(mouseWorld.x, mouseWorld.y, mouseWorld.z);
+        finishStep();
         requestRedraw(RedrawAllViews);
         break;
     case ToolMode::MoveXY:
@@ -171,18 +178,22 @@ void leftRelease(ViewId view, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case ToolMode::SelectVertex: {
+        beginStep(StepName::Selection);
         if (!keepSelection)
             clearVertexSelection();
         const int picked = pickVertex(view);
         if (picked >= 0)
             toggleVertexSelection(picked);
+        finishStep();
         requestRedraw(RedrawOrthographicViews);
         break;
     }
     case ToolMode::SelectFace:
+        beginStep(StepName::SelectionFace);
         if (!keepSelection)
             clearFaceSelection();
         pickFace(view);
+        finishStep();
         requestRedraw(RedrawOrthographicViews);
         break;
     case ToolMode::Fence:
@@ -221,7 +232,9 @@ void popUpCommand(int command) {
         break;
     case CreateFaceCommand:
         // Fewer than three selected vertices make no face; the views are redrawn anyway.
+        beginStep(StepName::CreateFace);
         createFaceFromSelection();
+        finishStep();
         requestRedraw(RedrawAllViews);
         break;
     case EditFacesCommand:
@@ -243,11 +256,15 @@ void popUpCommand(int command) {
         chooseTool(ToolMode::MoveZ);
         break;
     case HideSelectionCommand:
+        beginStep(StepName::Hide);
         hideSelectedVertices();
+        finishStep();
         requestRedraw(RedrawOrthographicViews);
         break;
     case ShowVerticesCommand:
+        beginStep(StepName::Show);
         showAllVertices();
+        finishStep();
         requestRedraw(RedrawAllViews);
         break;
     default: // "Fermer le Menu" and anything else
@@ -319,6 +336,8 @@ void nextTool() {
 } // namespace
 
 void endDragAndFence() {
+    // The drag's or the fence's step ends with it (and nothing else stays open).
+    finishStep();
     dragActive = false;
     if (fenceActive) {
         fenceActive = false;

@@ -72,10 +72,11 @@ platform::LRESULT ViewInputHandler(ViewId view, platform::HWND window, platform:
 
 // Ends a move drag in progress without a further step, and a fence in progress without
 // selecting anything (the six views are marked, so that its rectangle goes from all of
-// them); dragView becomes 0. Does nothing else when neither is in progress. The main loop
-// calls it after every left-button release it takes, wherever the release went (a view,
-// the MDI client, a dialog, or no window when it fell on no client area), so that no drag
-// outlives the button.
+// them); dragView becomes 0. The history's step of the drag or the fence, from its press
+// on, is recorded now (the selections a fence emptied at its press included). Does nothing else
+// when neither is in progress. The main loop calls it after every left-button release it takes,
+// wherever the release went (a view, the MDI client, a dialog, or no window when it fell on no
+// client area), so that no drag outlives the button.
 void endDragAndFence();
 
 // The procedures that start-up registers for the classes "ClassFenetreTOP",

@@ -17,6 +17,7 @@ struct MenuItemRecord {
     std::string text;
     UINT command = 0;
     bool checked = false;
+    bool grayed = false;
     bool windowListEntry = false; // added by the MDI client
     HMENU popup = nullptr;
     QKeySequence shortcut; // shown beside the item (platform/accelerators.h)
@@ -87,6 +88,11 @@ void showCheck(const MenuItemRecord& item) {
     item.action->setChecked(item.checked);
 }
 
+void showEnabled(const MenuItemRecord& item) {
+    if (item.action != nullptr)
+        item.action->setEnabled(!item.grayed);
+}
+
 QString itemText(const std::string& text) {
     return QString::fromUtf8(text.c_str());
 }
@@ -111,7 +117,10 @@ QAction* commandAction(HMENU menu, const MenuItemRecord& item, QWidget* widget) 
     widget->addAction(action);
     const UINT command = item.command;
     QObject::connect(action, &QAction::triggered, action, [menu, command] {
-        if (const MenuItemRecord* chosen = findCommand(menu, command))
+        const MenuItemRecord* chosen = findCommand(menu, command);
+        if (chosen != nullptr && chosen->grayed)
+            return;
+        if (chosen != nullptr)
             showCheck(*chosen);
         if (liveWindow(menu->owner) != nullptr)
             postMessage(menu->owner, WM_COMMAND, command, 0);
@@ -142,6 +151,7 @@ void fillWidget(HMENU menu, QWidget* widget, bool rightButtonChooses) {
         }
         item.action = action;
         showCheck(item);
+        showEnabled(item);
     }
 }
 
@@ -345,6 +355,49 @@ void setMenuShortcut(HMENU menu, UINT command, const QKeySequence& keys) {
             item.action->setShortcutContext(Qt::WidgetShortcut);
         }
     }
+}
+
+namespace {
+
+// The item named by number or by position, as CheckMenuItem finds it; null for none.
+MenuItemRecord* itemOf(HMENU menu, UINT item, UINT flags) {
+    if (menu == nullptr)
+        return nullptr;
+    if (flags & MF_BYPOSITION)
+        return item < menu->items.size() ? &menu->items[item] : nullptr;
+    return findCommand(menu, item);
+}
+
+} // namespace
+
+DWORD EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+    MenuItemRecord* record = itemOf(menu, item, flags);
+    if (record == nullptr || record->kind == MenuTemplateItem::Kind::Separator)
+        return 0xFFFFFFFF;
+    const DWORD previous = record->grayed ? MF_GRAYED : MF_ENABLED;
+    record->grayed = (flags & (MF_GRAYED | MF_DISABLED)) != 0;
+    showEnabled(*record);
+    return previous;
+}
+
+BOOL ModifyMenuA(HMENU menu, UINT item, UINT flags, UINT newItem, const char* text) {
+    MenuItemRecord* record = itemOf(menu, item, flags);
+    if (record == nullptr || text == nullptr || record->kind != MenuTemplateItem::Kind::Command)
+        return FALSE;
+    record->command = newItem;
+    record->text = text;
+    record->grayed = (flags & (MF_GRAYED | MF_DISABLED)) != 0;
+    if (record->action != nullptr)
+        record->action->setText(itemText(record->text));
+    showEnabled(*record);
+    return TRUE;
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
+    const MenuItemRecord* record = itemOf(menu, item, flags);
+    if (record == nullptr)
+        return 0xFFFFFFFF;
+    return (record->checked ? MF_CHECKED : 0) | (record->grayed ? MF_GRAYED : 0);
 }
 
 void attachMenuBar(HMENU menu, HWND owner, QMainWindow* frame) {

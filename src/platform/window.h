@@ -136,10 +136,12 @@ constexpr UINT MF_BYCOMMAND = 0x0000;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_UNCHECKED = 0x0000;
 constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_SEPARATOR = 0x0800;
-constexpr UINT MF_STRING = 0x0000;
 
 // TrackPopupMenu: horizontal alignment, vertical alignment, button.
 constexpr UINT TPM_LEFTALIGN = 0x0000;
@@ -410,6 +412,18 @@ BOOL SetMenuItemTip(HMENU menu, UINT command, const char* tip);
 // Returns the number of bytes copied, or 0 when there is no such item. With a null `text`,
 // returns the whole text's length.
 int GetMenuStringA(HMENU menu, UINT item, char* text, int maxCount, UINT flags);
+// Greys (MF_GRAYED or MF_DISABLED: the item cannot be chosen) or enables (MF_ENABLED) the
+// item, found as by CheckMenuItem; a greyed item posts no command. Returns the previous
+// state (MF_GRAYED or MF_ENABLED), or 0xFFFFFFFF, changing nothing, when there is no such
+// item.
+DWORD EnableMenuItem(HMENU menu, UINT item, UINT flags);
+// Gives the item, found as by CheckMenuItem, the command number `newItem` and the text
+// `text` (UTF-8; MF_STRING), greyed with MF_GRAYED or MF_DISABLED in the flags and enabled
+// without. FALSE, changing nothing, when there is no such item, for a separator or a
+// pop-up, or a null text.
+BOOL ModifyMenuA(HMENU menu, UINT item, UINT flags, UINT newItem, const char* text);
+// The item's state: MF_CHECKED and MF_GRAYED as set; 0xFFFFFFFF when there is no such item.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 // Opens the pop-up at the screen point (x, y), aligned by the flags (TPM_LEFTALIGN,
 // TPM_CENTERALIGN or TPM_RIGHTALIGN on x, TPM_TOPALIGN, TPM_VCENTERALIGN or TPM_BOTTOMALIGN
 // on y), and waits until it closes. The left button chooses an item, the right button only

@@ -1,5 +1,6 @@
 #include "scene/editing.h"
 
+#include "scene/history.h"
 #include "scene/holders.h"
 #include "scene/model.h"
 
@@ -25,19 +26,6 @@ Face& newFaceInNextSlot() {
     return *slot;
 }
 
-// The mesh builder is replaced (delete, flip): every vertex goes into the new one in
-// table order, so its meshIndex is its table index again, then every face in table order.
-void rebuildMesh() {
-    replaceMeshHolder();
-    MeshHolder& holder = sceneMeshHolder();
-    for (int i = 0; i < VertexTable.count; ++i) {
-        Vertex& vertex = VertexTable[i];
-        vertex.attach(holder, vertex.x, vertex.y, vertex.z, i);
-    }
-    for (int i = 0; i < FaceTable.count; ++i)
-        FaceTable[i].rebuild(holder);
-}
-
 // Destroys the selected faces; the others move down and keep their order. Deleting them
 // one by one, each time moving the later ones down, gives the same table; one compaction
 // pass keeps it linear. The selection is left to the caller.
@@ -54,6 +42,17 @@ void dropSelectedFaces() {
 }
 
 } // namespace
+
+void rebuildMesh() {
+    replaceMeshHolder();
+    MeshHolder& holder = sceneMeshHolder();
+    for (int i = 0; i < VertexTable.count; ++i) {
+        Vertex& vertex = VertexTable[i];
+        vertex.attach(holder, vertex.x, vertex.y, vertex.z, i);
+    }
+    for (int i = 0; i < FaceTable.count; ++i)
+        FaceTable[i].rebuild(holder);
+}
 
 void replaceMeshHolder() {
     auto& current = meshHolderTable[0];
@@ -111,7 +110,13 @@ void moveSelection(double dx, double dy, double dz) {
         Face& face = FaceTable[i];
         for (int corner = 0; corner < face.vertexCount; ++corner)
             if (VertexSelection.contains(face.cornerIndex(corner))) {
+                // A face that keeps its normal before or after the move is the one whose
+                // normal an undo cannot compute again: the history hears of it.
+                if (face.keepsNormal)
+                    noteKeptNormal(i, false);
                 face.computeNormal();
+                if (face.keepsNormal)
+                    noteKeptNormal(i, true);
                 break;
             }
     }

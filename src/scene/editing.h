@@ -51,6 +51,11 @@ constexpr int RedrawOrthographicViews = 1;
 using RedrawRequest = void (*)(int orthographicOnly);
 extern RedrawRequest redrawRequestHook;
 
+// Gives meshFrame a new mesh builder made from the tables: every vertex in table order, so
+// that its meshIndex is its table index again, then every face in table order, rebuilt
+// (Face::rebuild) with its corners, colour and computed normal.
+void rebuildMesh();
+
 // Replaces the scene's MeshHolder by a new one with an empty mesh builder on meshFrame
 // (the old mesh builder leaves meshFrame and is released). The records are not touched.
 void replaceMeshHolder();

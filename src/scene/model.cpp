@@ -26,7 +26,18 @@ void Vertex::moveBy(double dx, double dy, double dz) {
     owner->meshBuilder->SetVertex(static_cast<rm::DWORD>(meshIndex), x, y, z);
 }
 
+void Vertex::placeAt(float px, float py, float pz) {
+    x = px;
+    y = py;
+    z = pz;
+    owner->meshBuilder->SetVertex(static_cast<rm::DWORD>(meshIndex), x, y, z);
+}
+
+int Face::keepingNormalCount = 0;
+
 Face::~Face() {
+    if (keepsNormal)
+        --keepingNormalCount;
     vertices.fill(nullptr);
     if (meshFace != nullptr)
         meshFace->Release();
@@ -100,19 +111,27 @@ std::optional<Direction> planeNormal(const Vertex& p0, const Vertex& pj, const V
     return Direction{nx / length, ny / length, nz / length};
 }
 
+// The pairs in the order (1, 2), (1, 3), ..., (2, 3), ...: the first three corners decide
+// whenever they span a plane, and a face that starts along a line still gets the plane its
+// later corners give it.
+std::optional<Direction> faceNormal(const Face& face) {
+    std::optional<Direction> n;
+    for (int j = 1; !n && j < face.vertexCount - 1; ++j)
+        for (int k = j + 1; !n && k < face.vertexCount; ++k)
+            n = planeNormal(*face.vertices[0], *face.vertices[static_cast<std::size_t>(j)],
+                            *face.vertices[static_cast<std::size_t>(k)]);
+    return n;
+}
+
 } // namespace
 
 void Face::computeNormal() {
     assert(vertexCount >= 3);
-    // The pairs in the order (1, 2), (1, 3), ..., (2, 3), ...: the first three corners
-    // decide whenever they span a plane, and a face that starts along a line still gets
-    // the plane its later corners give it.
-    std::optional<Direction> n;
-    for (int j = 1; !n && j < vertexCount - 1; ++j)
-        for (int k = j + 1; !n && k < vertexCount; ++k)
-            n = planeNormal(*vertices[0], *vertices[static_cast<std::size_t>(j)],
-                            *vertices[static_cast<std::size_t>(k)]);
+    const std::optional<Direction> n = faceNormal(*this);
     // Every corner on one line: there is no plane, and the face keeps the normals it had.
+    if (keepsNormal != !n)
+        keepingNormalCount += n ? -1 : 1;
+    keepsNormal = !n;
     if (!n)
         return;
     for (int corner = 0; corner < vertexCount; ++corner)
@@ -294,5 +313,33 @@ void setVertexSelectionList(std::span<const int> indices) {
         assert(index >= 0 && index < VertexTable.count);
         VertexSelection.entries[static_cast<std::size_t>(VertexSelection.count++)] = index;
         VertexSelection.listed[static_cast<std::size_t>(index)] = true;
+    }
+}
+
+void replaceVertexSelectionTail(int keep, std::span<const int> tail) {
+    assert(keep >= 0 && keep <= VertexSelection.count);
+    for (int k = keep; k < VertexSelection.count; ++k) {
+        const int index = VertexSelection[k];
+        VertexSelection.listed[static_cast<std::size_t>(index)] = false;
+        VertexTable[index].displayState = 1;
+    }
+    VertexSelection.count = keep;
+    for (const int index : tail) {
+        assert(index >= 0 && index < VertexTable.count && !VertexSelection.contains(index));
+        VertexSelection.entries[static_cast<std::size_t>(VertexSelection.count++)] = index;
+        VertexSelection.listed[static_cast<std::size_t>(index)] = true;
+        VertexTable[index].displayState = 2;
+    }
+}
+
+void replaceFaceSelectionTail(int keep, std::span<const int> tail) {
+    assert(keep >= 0 && keep <= FaceSelection.count);
+    for (int k = keep; k < FaceSelection.count; ++k)
+        FaceSelection.listed[static_cast<std::size_t>(FaceSelection[k])] = false;
+    FaceSelection.count = keep;
+    for (const int index : tail) {
+        assert(index >= 0 && index < FaceTable.count && !FaceSelection.contains(index));
+        FaceSelection.entries[static_cast<std::size_t>(FaceSelection.count++)] = index;
+        FaceSelection.listed[static_cast<std::size_t>(index)] = true;
     }
 }

@@ -42,6 +42,9 @@ public:
     // Each coordinate becomes the float of (coordinate + delta) summed in double, and the
     // mesh builder gets the new position. Face normals are left to the caller.
     void moveBy(double dx, double dy, double dz);
+    // Puts the vertex at exactly (x, y, z) and gives the mesh builder that position. Face
+    // normals are left to the caller.
+    void placeAt(float x, float y, float z);
 };
 
 class Face {
@@ -60,6 +63,12 @@ public:
     int vertexCount = 0;
     int rebuildMark = 0;
     int faceIndex = 0; // position among the faces added to the owner's mesh builder
+    // Set by computeNormal when the corners span no plane, so that the face kept the normal
+    // it had: its positions alone cannot give that normal back (the history keeps it).
+    bool keepsNormal = false;
+    // How many faces, wherever they are, have keepsNormal set: almost always none, so that
+    // whoever looks for them need not look at every face.
+    static int keepingNormalCount;
 
     Face() = default;
     Face(const Face&) = delete;
@@ -89,7 +98,8 @@ public:
     // coincide or lie on one line, the first pair of later corners (j, k), j < k, in the
     // order (1, 3), (1, 4), ..., (2, 3), (2, 4), ..., that does not lie on one line with
     // corner 0 takes the place of corners 1 and 2. When every corner lies on one line the
-    // normals are left as they are, so no NaN reaches the mesh builder. Needs 3 corners.
+    // normals are left as they are, so no NaN reaches the mesh builder, and keepsNormal is
+    // set (cleared when a normal is set). Needs 3 corners.
     void computeNormal();
     // Re-creates the face in `holder` after the old mesh builder was discarded: the old
     // mesh face is released, the corners are added again in their order, the stored
@@ -164,6 +174,13 @@ void selectFace(int index);
 void hideSelectedVertices();
 // hidden = 0 on every vertex.
 void showAllVertices();
+
+// Keeps the first `keep` entries of VertexSelection and lists `tail` after them: the
+// vertices dropped are shown as normal, those of `tail` as selected. Assumes keep is at
+// most the count, and live, distinct indices in `tail` that the kept entries do not list.
+void replaceVertexSelectionTail(int keep, std::span<const int> tail);
+// The same for FaceSelection. Assumes live face indices.
+void replaceFaceSelectionTail(int keep, std::span<const int> tail);
 
 // Makes VertexSelection exactly `indices`, without touching any displayState: the grid
 // builds its faces this way. Assumes live, distinct indices.

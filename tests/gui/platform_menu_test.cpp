@@ -155,6 +155,44 @@ TEST_F(MenuTest, GetMenuStringCopiesTheTextCutToTheBuffer) {
     EXPECT_STREQ(text, "&Fichie");
 }
 
+// A greyed item shows disabled and posts nothing; its text and number can change.
+TEST_F(MenuTest, ItemsAreGreyedEnabledAndRenamed) {
+    const HMENU menu = GetMenu(desktop.frame.hwnd);
+    QAction* copy = menuAction(menu, 40041);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(EnableMenuItem(menu, 40041, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_EQ(GetMenuState(menu, 40041, MF_BYCOMMAND), MF_GRAYED);
+    copy->trigger();
+    harness::pump();
+    EXPECT_TRUE(received(WM_COMMAND).empty());
+
+    EXPECT_TRUE(ModifyMenuA(menu, 40041, MF_BYCOMMAND | MF_STRING, 40041, "Copier tout"));
+    EXPECT_EQ(copy->text(), "Copier tout");
+    EXPECT_TRUE(copy->isEnabled()) << "ModifyMenuA without MF_GRAYED enables";
+    char text[8];
+    EXPECT_EQ(GetMenuStringA(menu, 40041, text, sizeof text, MF_BYCOMMAND), 7); // cut to the buffer
+    EXPECT_STREQ(text, "Copier ");
+    copy->trigger();
+    harness::pump();
+    ASSERT_EQ(received(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(received(WM_COMMAND)[0].wParam, 40041u);
+
+    EXPECT_TRUE(ModifyMenuA(menu, 40041, MF_BYCOMMAND | MF_GRAYED, 40041, "Copie grise"));
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_EQ(copy->text(), "Copie grise");
+    EXPECT_EQ(EnableMenuItem(menu, 40041, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+    EXPECT_TRUE(copy->isEnabled());
+
+    // No such item, a separator, a pop-up: nothing changes.
+    EXPECT_EQ(EnableMenuItem(menu, 49999, MF_BYCOMMAND | MF_GRAYED), 0xFFFFFFFFu);
+    EXPECT_FALSE(ModifyMenuA(menu, 49999, MF_BYCOMMAND, 49999, "x"));
+    EXPECT_FALSE(ModifyMenuA(menu, 0, MF_BYPOSITION, 1, "x"));
+    EXPECT_FALSE(ModifyMenuA(menu, 40041, MF_BYCOMMAND, 40041, nullptr));
+    EXPECT_EQ(GetMenuState(menu, 49999, MF_BYCOMMAND), 0xFFFFFFFFu);
+    EXPECT_EQ(GetMenuStringA(menu, 49999, text, sizeof text, MF_BYCOMMAND), 0);
+}
+
 struct PopupCase {
     UINT flags;
     Qt::MouseButton button;

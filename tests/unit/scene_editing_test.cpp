@@ -1,9 +1,11 @@
 // The editing operations on small scenes, checked against the tables and, after every
 // case, against the scene's mesh builder.
 #include "scene/editing.h"
+#include "scene/history.h"
 #include "scene/holders.h"
 #include "scene/model.h"
 #include "scene/scene_file.h"
+#include "support/history_sequence.h"
 #include "support/scene_support.h"
 #include "views/view_window.h"
 
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,11 +72,15 @@ std::string facesText() {
     return out.str();
 }
 
+// `prepare` builds the scene, `operation` is the case's one operation, recorded as a step
+// of kind `step` (none: the operation starts a new history, as its callers do).
 struct EditCase {
     const char* name;
-    std::function<void()> run;
+    std::function<void()> prepare;
+    std::function<void()> operation;
+    std::optional<StepName> step;
     int vertices;
-    const char* faces;
+    const char* faces; // null: not compared (the grid's 393 faces)
     const char* vertexSelection;
     const char* faceSelection;
 };
@@ -83,37 +90,31 @@ const EditCase editCases[] = {
      [] {
          addVertices(4);
          selectVertices({0, 1, 2, 1});
-         selectVertices({1});
      },
-     4, "", "0 2 1", ""},
-    {"clearing an empty vertex selection changes nothing",
-     [] {
-         addVertices(2);
-         clearVertexSelection();
-     },
-     2, "", "", ""},
+     [] { selectVertices({1}); }, StepName::Selection, 4, "", "0 2 1", ""},
+    {"clearing an empty vertex selection changes nothing", [] { addVertices(2); },
+     clearVertexSelection, StepName::Selection, 2, "", "", ""},
     {"two selected vertices make no face",
      [] {
          addVertices(3);
          selectVertices({0, 1});
-         EXPECT_EQ(createFaceFromSelection(), 0);
      },
-     3, "", "0 1", ""},
+     [] { EXPECT_EQ(createFaceFromSelection(), 0); }, StepName::CreateFace, 3, "", "0 1", ""},
     {"nine selected vertices make a face of the first eight",
      [] {
          addVertices(9);
          selectVertices({8, 7, 6, 5, 4, 3, 2, 1, 0});
-         EXPECT_EQ(createFaceFromSelection(), 1);
      },
-     9, "8 7 6 5 4 3 2 1/0,0,255", "8 7 6 5 4 3 2 1 0", ""},
+     [] { EXPECT_EQ(createFaceFromSelection(), 1); }, StepName::CreateFace, 9,
+     "8 7 6 5 4 3 2 1/0,0,255", "8 7 6 5 4 3 2 1 0", ""},
     {"the same command twice makes two faces",
      [] {
          addVertices(3);
          selectVertices({2, 0, 1});
          createFaceFromSelection();
-         createFaceFromSelection();
      },
-     3, "2 0 1/0,0,255; 2 0 1/0,0,255", "2 0 1", ""},
+     [] { createFaceFromSelection(); }, StepName::CreateFace, 3, "2 0 1/0,0,255; 2 0 1/0,0,255",
+     "2 0 1", ""},
     {"selecting a listed face again changes nothing",
      [] {
          addVertices(4);
@@ -121,9 +122,8 @@ const EditCase editCases[] = {
          addFace({1, 2, 3});
          selectFace(1);
          selectFace(0);
-         selectFace(1);
      },
-     4, "0 1 2/0,0,255; 1 2 3/0,0,255", "", "1 0"},
+     [] { selectFace(1); }, StepName::SelectionFace, 4, "0 1 2/0,0,255; 1 2 3/0,0,255", "", "1 0"},
     {"deleting faces 3 and 1 of five keeps 0, 2, 4 in order",
      [] {
          addVertices(7);
@@ -132,9 +132,9 @@ const EditCase editCases[] = {
          selectVertices({6});
          selectFace(3);
          selectFace(1);
-         deleteSelectedFaces();
      },
-     7, "0 1 2/0,0,255; 2 3 4/0,0,255; 4 5 6/0,0,255", "", ""},
+     deleteSelectedFaces, StepName::Delete, 7, "0 1 2/0,0,255; 2 3 4/0,0,255; 4 5 6/0,0,255", "",
+     ""},
     {"deleting every face leaves the vertices",
      [] {
          addVertices(4);
@@ -142,9 +142,8 @@ const EditCase editCases[] = {
          addFace({1, 2, 3});
          selectFace(0);
          selectFace(1);
-         deleteSelectedFaces();
      },
-     4, "", "", ""},
+     deleteSelectedFaces, StepName::Delete, 4, "", "", ""},
     {"flipping reverses the corners at the end of the table and selects the copy",
      [] {
          addVertices(7);
@@ -152,18 +151,16 @@ const EditCase editCases[] = {
          addFace({4, 5, 6});
          FaceTable[1].setColour(10, 20, 30);
          selectFace(1);
-         flipSelectedFaces();
      },
-     7, "0 1 2/0,0,255; 6 5 4/10,20,30", "", "1"},
+     flipSelectedFaces, StepName::Flip, 7, "0 1 2/0,0,255; 6 5 4/10,20,30", "", "1"},
     {"two flips restore the corner order",
      [] {
          addVertices(7);
          addFace({4, 5, 6});
          selectFace(0);
          flipSelectedFaces();
-         flipSelectedFaces();
      },
-     7, "4 5 6/0,0,255", "", "0"},
+     flipSelectedFaces, StepName::Flip, 7, "4 5 6/0,0,255", "", "0"},
     {"flipped faces come in list order, selected newest first",
      [] {
          addVertices(5);
@@ -172,16 +169,15 @@ const EditCase editCases[] = {
          addFace({2, 3, 4});
          selectFace(2);
          selectFace(0);
-         flipSelectedFaces();
      },
-     5, "1 2 3/0,0,255; 4 3 2/0,0,255; 2 1 0/0,0,255", "", "2 1"},
+     flipSelectedFaces, StepName::Flip, 5, "1 2 3/0,0,255; 4 3 2/0,0,255; 2 1 0/0,0,255", "",
+     "2 1"},
     {"inverting vertices 2, 0 of four selects 1, 3",
      [] {
          addVertices(4);
          selectVertices({2, 0});
-         invertSelection();
      },
-     4, "", "1 3", ""},
+     invertSelection, StepName::Invert, 4, "", "1 3", ""},
     {"inverting faces selects the others in increasing order",
      [] {
          addVertices(6);
@@ -189,53 +185,115 @@ const EditCase editCases[] = {
              addFace({i, i + 1, i + 2});
          selectFace(2);
          selectFace(0);
-         invertSelection();
      },
-     6, "0 1 2/0,0,255; 1 2 3/0,0,255; 2 3 4/0,0,255; 3 4 5/0,0,255", "", "1 3"},
+     invertSelection, StepName::Invert, 6,
+     "0 1 2/0,0,255; 1 2 3/0,0,255; 2 3 4/0,0,255; 3 4 5/0,0,255", "", "1 3"},
     {"inverting empty selections leaves them empty",
      [] {
          addVertices(4);
          addFace({0, 1, 2});
-         invertSelection();
      },
-     4, "0 1 2/0,0,255", "", ""},
+     invertSelection, StepName::Invert, 4, "0 1 2/0,0,255", "", ""},
     {"copying appends unselected copies and keeps the selection",
      [] {
          addVertices(8);
          selectVertices({7, 3});
-         copySelection(1, 0, 0);
      },
-     10, "", "7 3", ""},
+     [] { copySelection(1, 0, 0); }, StepName::Copy, 10, "", "7 3", ""},
     {"colours of the selected faces are not clamped",
      [] {
          addVertices(4);
          addFace({0, 1, 2});
          addFace({1, 2, 3});
          selectFace(1);
-         setSelectedFacesColour(300, -5, 70);
      },
-     4, "0 1 2/0,0,255; 1 2 3/300,-5,70", "", "1"},
+     [] { setSelectedFacesColour(300, -5, 70); }, StepName::Colour, 4,
+     "0 1 2/0,0,255; 1 2 3/300,-5,70", "", "1"},
+    {"a vertex is appended shown and unselected",
+     [] {
+         addVertices(3);
+         addFace({0, 1, 2});
+         selectVertices({1});
+     },
+     [] { appendVertex(0.1, -2, 3); }, StepName::CreateVertex, 4, "0 1 2/0,0,255", "1", ""},
+    {"moving a corner turns its face",
+     [] {
+         addVertices(4);
+         addFace({0, 1, 2});
+         addFace({1, 2, 3});
+         selectVertices({2, 0});
+     },
+     [] { moveSelection(0.1, 0.7, -3); }, StepName::Move, 4, "0 1 2/0,0,255; 1 2 3/0,0,255", "2 0",
+     ""},
+    {"hiding and showing",
+     [] {
+         addVertices(4);
+         selectVertices({3, 1});
+         hideSelectedVertices();
+         clearVertexSelection();
+         selectVertices({0});
+     },
+     showAllVertices, StepName::Show, 4, "", "0", ""},
+    {"hiding keeps the selection",
+     [] {
+         addVertices(4);
+         selectVertices({3, 1});
+     },
+     hideSelectedVertices, StepName::Hide, 4, "", "3 1", ""},
+    {"a grid after a face clears the vertex selection",
+     [] {
+         addVertices(3);
+         addFace({0, 1, 2});
+         selectVertices({1});
+         selectFace(0);
+     },
+     generateGrid, StepName::Grid, 228, nullptr, "", "0"},
     {"a new scene is empty",
      [] {
          addVertices(4);
          addFace({0, 1, 2});
          selectVertices({1});
          selectFace(0);
-         newScene();
      },
-     0, "", "", ""},
+     newScene, std::nullopt, 0, "", "", ""},
 };
 
 class EditingCase : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(EditingCase, LeavesTablesSelectionsAndMeshInStep) {
     resetScene();
-    GetParam().run();
+    clearHistory();
+    GetParam().prepare();
+    const auto before = history_sequence::snapshot();
+    if (GetParam().step)
+        beginStep(*GetParam().step);
+    GetParam().operation();
+    finishStep();
+    if (!GetParam().step)
+        clearHistory();
     EXPECT_EQ(VertexTable.count, GetParam().vertices);
-    EXPECT_EQ(facesText(), GetParam().faces);
+    if (GetParam().faces != nullptr) {
+        EXPECT_EQ(facesText(), GetParam().faces);
+    }
     EXPECT_EQ(vertexSelectionText(), GetParam().vertexSelection);
     EXPECT_EQ(faceSelectionText(), GetParam().faceSelection);
     EXPECT_EQ(meshMismatch(), "");
+    // Undo gives back the scene from before the operation, redo the one after it; an
+    // operation that changed nothing recorded nothing.
+    const auto after = history_sequence::snapshot();
+    if (!GetParam().step || before == after) {
+        EXPECT_FALSE(canUndo());
+        return;
+    }
+    ASSERT_EQ(undoStep(), 1);
+    EXPECT_EQ(history_sequence::snapshot(), before) << "after undo";
+    EXPECT_EQ(meshMismatch(), "") << "after undo";
+    EXPECT_EQ(history_sequence::builderMismatch(), "") << "after undo";
+    ASSERT_EQ(redoStep(), 1);
+    EXPECT_EQ(history_sequence::snapshot(), after) << "after redo";
+    EXPECT_EQ(meshMismatch(), "") << "after redo";
+    EXPECT_EQ(history_sequence::builderMismatch(), "") << "after redo";
+    EXPECT_EQ(undoName(), *GetParam().step);
 }
 
 std::string caseName(const ::testing::TestParamInfo<EditCase>& param) {

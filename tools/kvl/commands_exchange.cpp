@@ -2,6 +2,7 @@
 #include "kvl.h"
 
 #include "exchange/exchange.h"
+#include "scene/history.h"
 #include "scene/model.h"
 
 #include <array>
@@ -71,7 +72,11 @@ std::span<const Command> exchangeCommands() {
 Outcome importFile(const std::string& path, exchange::Format format, bool rawAxes) {
     exchange::ImportReport report;
     exchange::ExchangeError error;
-    if (!exchange::importMeshFile(path, format, rawAxes, &report, &error))
+    // One step, the file's whole mesh; a refused file records none.
+    beginStep(StepName::Import);
+    const bool imported = exchange::importMeshFile(path, format, rawAxes, &report, &error);
+    finishStep();
+    if (!imported)
         return failed(failure(exchange::ImportErrorText, path, error));
     printLine("imported " + std::to_string(report.vertices) + " vertices, " +
               std::to_string(report.faces) + " faces from " + path);

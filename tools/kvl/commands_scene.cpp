@@ -2,6 +2,7 @@
 #include "kvl.h"
 
 #include "scene/editing.h"
+#include "scene/history.h"
 #include "scene/holders.h"
 #include "scene/model.h"
 #include "scene/scene_file.h"
@@ -58,6 +59,21 @@ Outcome oneIndex(std::string_view name, std::string_view what, Words arguments, 
     return ok();
 }
 
+// `operation` recorded as one step of the history.
+template <auto operation, StepName step>
+void recorded() {
+    beginStep(step);
+    operation();
+    finishStep();
+}
+
+template <auto operation, StepName step>
+void recordedWith(double x, double y, double z) {
+    beginStep(step);
+    operation(x, y, z);
+    finishStep();
+}
+
 #define KVL_PLAIN(operation)                                                                       \
     Command {                                                                                      \
 #operation, "", [](Words arguments) { return plain<operation>(#operation, arguments); }    \
@@ -73,17 +89,36 @@ Outcome withThreeDoubles(std::string_view name, Words arguments) {
     return outcome;
 }
 
+#define KVL_STEP(operation, step)                                                                  \
+    Command {                                                                                      \
+#operation, "",                                                                            \
+            [](Words arguments) {                                                                  \
+                return plain<recorded<operation, StepName::step>>(#operation, arguments);          \
+            }       \
+    }
+
 #define KVL_THREE_DOUBLES(operation, usage)                                                        \
     Command {                                                                                      \
 #operation, usage,                                                                         \
             [](Words arguments) { return withThreeDoubles<operation>(#operation, arguments); }     \
     }
 
+#define KVL_THREE_DOUBLES_STEP(operation, usage, step)                                             \
+    Command {                                                                                      \
+#operation, usage, [](Words arguments) {                                                   \
+            return withThreeDoubles<recordedWith<operation, StepName::step>>(#operation,           \
+                                                                            arguments);            \
+        }       \
+    }
+
 Outcome runSetSelectedFacesColour(Words arguments) {
     std::array<int, 3> v{};
     Outcome outcome = threeNumbers<int>("setSelectedFacesColour", arguments, parseInt, notAnInt, v);
-    if (outcome.status == Status::ok)
+    if (outcome.status == Status::ok) {
+        beginStep(StepName::Colour);
         setSelectedFacesColour(v[0], v[1], v[2]);
+        finishStep();
+    }
     return outcome;
 }
 
@@ -91,16 +126,22 @@ Outcome runToggleVertexSelection(Words arguments) {
     int index = 0;
     Outcome outcome =
         oneIndex("toggleVertexSelection", "vertex", arguments, VertexTable.count, index);
-    if (outcome.status == Status::ok)
+    if (outcome.status == Status::ok) {
+        beginStep(StepName::Selection);
         toggleVertexSelection(index);
+        finishStep();
+    }
     return outcome;
 }
 
 Outcome runSelectFace(Words arguments) {
     int index = 0;
     Outcome outcome = oneIndex("selectFace", "face", arguments, FaceTable.count, index);
-    if (outcome.status == Status::ok)
+    if (outcome.status == Status::ok) {
+        beginStep(StepName::SelectionFace);
         selectFace(index);
+        finishStep();
+    }
     return outcome;
 }
 
@@ -126,8 +167,27 @@ Outcome runLoad(Words arguments) {
     SceneFileError error;
     if (readSceneFile(path.c_str(), &error) != 1)
         return failed(fileFailure(LoadErrorText, path.c_str(), error));
+    clearHistory();
     return ok();
 }
+
+void newSceneAndHistory() {
+    newScene();
+    clearHistory();
+}
+
+// Undo or redo of one step; with nothing to undo or redo the command fails.
+template <int (*take)(), const char* nothing>
+Outcome historyCommand(std::string_view name, Words arguments) {
+    if (!arguments.empty())
+        return wrongArguments(commandNamed(name));
+    if (take() == 0)
+        return failed(nothing);
+    return ok();
+}
+
+constexpr char NothingToUndo[] = "kvl: nothing to undo";
+constexpr char NothingToRedo[] = "kvl: nothing to redo";
 
 Outcome runPrint(Words arguments) {
     if (!arguments.empty())
@@ -137,25 +197,32 @@ Outcome runPrint(Words arguments) {
 }
 
 const std::array commands{
-    KVL_PLAIN(newScene),
-    KVL_PLAIN(generateGrid),
-    KVL_THREE_DOUBLES(appendVertex, "X Y Z"),
+    Command{"newScene", "",
+            [](Words arguments) { return plain<newSceneAndHistory>("newScene", arguments); }},
+    KVL_STEP(generateGrid, Grid),
+    KVL_THREE_DOUBLES_STEP(appendVertex, "X Y Z", CreateVertex),
     Command{"toggleVertexSelection", "I", runToggleVertexSelection},
-    KVL_PLAIN(clearVertexSelection),
+    KVL_STEP(clearVertexSelection, Selection),
     Command{"selectFace", "I", runSelectFace},
-    KVL_PLAIN(clearFaceSelection),
-    KVL_PLAIN(hideSelectedVertices),
-    KVL_PLAIN(showAllVertices),
-    KVL_PLAIN(createFaceFromSelection),
-    KVL_THREE_DOUBLES(moveSelection, "DX DY DZ"),
-    KVL_THREE_DOUBLES(copySelection, "DX DY DZ"),
-    KVL_PLAIN(deleteSelectedFaces),
-    KVL_PLAIN(flipSelectedFaces),
-    KVL_PLAIN(invertSelection),
+    KVL_STEP(clearFaceSelection, SelectionFace),
+    KVL_STEP(hideSelectedVertices, Hide),
+    KVL_STEP(showAllVertices, Show),
+    KVL_STEP(createFaceFromSelection, CreateFace),
+    KVL_THREE_DOUBLES_STEP(moveSelection, "DX DY DZ", Move),
+    KVL_THREE_DOUBLES_STEP(copySelection, "DX DY DZ", Copy),
+    KVL_STEP(deleteSelectedFaces, Delete),
+    KVL_STEP(flipSelectedFaces, Flip),
+    KVL_STEP(invertSelection, Invert),
     Command{"setSelectedFacesColour", "R G B", runSetSelectedFacesColour},
     Command{"save", "PATH", runSave},
     Command{"load", "PATH", runLoad},
     Command{"print", "", runPrint},
+    Command{
+        "undo", "",
+        [](Words arguments) { return historyCommand<undoStep, NothingToUndo>("undo", arguments); }},
+    Command{
+        "redo", "",
+        [](Words arguments) { return historyCommand<redoStep, NothingToRedo>("redo", arguments); }},
 };
 
 const Command& commandNamed(std::string_view name) {

@@ -3,6 +3,7 @@
 #include "kvl.h"
 
 #include "png.h"
+#include "scene/history.h"
 #include "views/draw_surface.h"
 #include "views/framing.h"
 #include "views/geometry.h"
@@ -175,22 +176,25 @@ Outcome runMouse(Words arguments) {
     return ok();
 }
 
-template <int (*pick)(ViewId)>
+template <int (*pick)(ViewId), StepName step>
 Outcome runPick(std::string_view name, Words arguments) {
     if (arguments.size() != 1)
         return wrongArguments(commandNamed(name));
     const auto view = parseView(arguments[0]);
     if (!view)
         return badArgument(commandNamed(name), arguments, 0, NotAView);
-    printLine(std::string(name) + " " + std::to_string(pick(*view)));
+    beginStep(step);
+    const int picked = pick(*view);
+    finishStep();
+    printLine(std::string(name) + " " + std::to_string(picked));
     return ok();
 }
 
 Outcome runPickVertex(Words arguments) {
-    return runPick<pickVertex>("pickVertex", arguments);
+    return runPick<pickVertex, StepName::Selection>("pickVertex", arguments);
 }
 Outcome runPickFace(Words arguments) {
-    return runPick<pickFace>("pickFace", arguments);
+    return runPick<pickFace, StepName::SelectionFace>("pickFace", arguments);
 }
 
 Outcome runFenceSelect(Words arguments) {
@@ -208,7 +212,9 @@ Outcome runFenceSelect(Words arguments) {
             return outcome;
         corner[i] = *value;
     }
+    beginStep(StepName::Fence);
     fenceSelect(corner[0], corner[1], corner[2], corner[3], *view);
+    finishStep();
     return ok();
 }
 
