@@ -848,11 +848,11 @@ long lineAt(std::string_view text, std::size_t offset) {
 
 } // namespace
 
-bool readGltf(std::string_view bytes, bool binary, const std::string& folder, FileMesh& mesh,
-              ExchangeError& error) {
-    // The extension may not say which kind the file is: the binary kind's signature does.
-    (void)binary;
-    binary = bytes.size() >= 4 && littleWord(bytes, 0) == GlbMagic;
+// The extension's kind is not needed: the binary kind's signature tells them apart, and a
+// file named for the other kind is still read.
+bool readGltf(std::string_view bytes, bool /*binaryByName*/, const std::string& folder,
+              FileMesh& mesh, ExchangeError& error) {
+    const bool binary = bytes.size() >= 4 && littleWord(bytes, 0) == GlbMagic;
     std::string_view text = bytes;
     std::string_view bin;
     bool hasBin = false;

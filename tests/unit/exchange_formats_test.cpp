@@ -624,6 +624,11 @@ TEST(ExchangeGltf, DefaultSceneNodeTransformsAndEveryTrianglePrimitive) {
         EXPECT_EQ(report.skippedFaces, 4); // once for each of the two primitives and nodes
         EXPECT_EQ(scene_test::meshMismatch(), "");
     }
+    // A binary file named as text, or the other way round, is read by what it holds.
+    ASSERT_TRUE(importText(glb(handJson("", HandNodes), handBuffer()), Format::gltf));
+    EXPECT_EQ(FaceTable.count, 8);
+    ASSERT_TRUE(importText(json, Format::glb));
+    EXPECT_EQ(FaceTable.count, 8);
 }
 
 TEST(ExchangeGltf, BuffersBesideTheFileAreReadOnlyWhenRegularAndLocal) {
