@@ -51,6 +51,15 @@ constexpr int FanMode = 6;
 constexpr std::int64_t TriangleReadLimit = 4 * static_cast<std::int64_t>(MaxFaces);
 // Deeper node hierarchies than any model has are refused, which bounds the walk's stack.
 constexpr std::size_t MaxNodeDepth = 1024;
+// More elements than any buffer of the largest input holds: an accessor without a buffer
+// view (all zeros) may still declare them, and is refused past this, so that counts added
+// over many primitives and nodes stay far from overflowing (they saturate at CountCeiling).
+constexpr std::int64_t MaxAccessorCount = std::int64_t{1} << 32;
+constexpr std::int64_t CountCeiling = std::int64_t{1} << 61;
+
+std::int64_t plus(std::int64_t a, std::int64_t b) {
+    return std::min(std::min(a, CountCeiling) + std::min(b, CountCeiling), CountCeiling);
+}
 
 std::uint32_t littleWord(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
@@ -470,6 +479,8 @@ bool Reader::loadAccessor(std::uint32_t index, bool positions, const Accessor*& 
     }
     if (!hasCount)
         return bad("un accesseur n'a pas de « count »");
+    if (a.count > MaxAccessorCount)
+        return bad("un accesseur annonce plus d'éléments qu'aucun fichier n'en contient");
     if (positions) {
         if (type != "VEC3" || componentType != FloatComponent)
             return unsupported("des positions qui ne sont pas des triplets de flottants");
@@ -604,8 +615,8 @@ bool Reader::loadMesh(std::uint32_t index, const MeshInfo*& out) {
         if (hasMaterial && !colourOf(material, primitive.colour))
             return false;
         if (seenPositions.emplace(primitive.positions, true).second)
-            info.vertices += positions->count;
-        info.triangles += primitive.triangles;
+            info.vertices = plus(info.vertices, positions->count);
+        info.triangles = plus(info.triangles, primitive.triangles);
         info.primitives.push_back(primitive);
     }
     out = &meshCache.emplace(index, std::move(info)).first->second;
@@ -738,10 +749,10 @@ bool Reader::addMesh(const MeshInfo& info, const Matrix& world, bool identity) {
     const auto readTriangles = [this] {
         return static_cast<std::int64_t>(mesh.faceCount()) + mesh.extraFaces;
     };
-    if (mesh.vertexCount + info.vertices > MaxVertices ||
-        readTriangles() + info.triangles > TriangleReadLimit) {
-        mesh.vertexCount += info.vertices;
-        mesh.extraFaces += info.triangles;
+    if (plus(mesh.vertexCount, info.vertices) > MaxVertices ||
+        plus(readTriangles(), info.triangles) > TriangleReadLimit) {
+        mesh.vertexCount = plus(mesh.vertexCount, info.vertices);
+        mesh.extraFaces = plus(mesh.extraFaces, info.triangles);
         return true;
     }
     const bool mirrored = linearDeterminant(world) < 0;
