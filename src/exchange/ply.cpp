@@ -278,6 +278,9 @@ bool readPly(std::string_view bytes, FileMesh& mesh, ExchangeError& error) {
             return malformed(error, 0,
                              "le fichier annonce plus d'éléments « " + element.name +
                                  " » qu'il n'en contient");
+        // Rows of no property hold no byte: a huge count of them would only spin.
+        if (element.properties.empty())
+            continue;
         for (std::uint64_t row = 0; row < element.count; ++row) {
             float xyz[3] = {0, 0, 0};
             int rgb[3] = {0, 0, 0};

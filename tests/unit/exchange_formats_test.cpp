@@ -256,6 +256,27 @@ TEST(ExchangeDialects, PlyExtraPropertiesElementsAndBigEndian) {
     EXPECT_EQ(FaceTable[0].blue, 255); // no colour: the default
 }
 
+TEST(ExchangeDialects, PlyElementOfNoPropertyIsPassedOverHoweverMany) {
+    for (const char* format : {"ascii", "binary_little_endian"}) {
+        SCOPED_TRACE(format);
+        std::string bytes = plyHeader(format, "element nothing 1000000000000000000\n"
+                                              "element vertex 3\nproperty float x\n"
+                                              "property float y\nproperty float z\n");
+        if (std::string(format) == "ascii") {
+            bytes += "0 0 0\n1 0 0\n0 1 2.5\n";
+        } else {
+            for (const float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 2.5f}) {
+                const auto bits = std::bit_cast<std::uint32_t>(v);
+                for (int i = 0; i < 4; ++i)
+                    bytes += static_cast<char>((bits >> (8 * i)) & 0xFF);
+            }
+        }
+        ASSERT_TRUE(importText(bytes, Format::ply));
+        ASSERT_EQ(VertexTable.count, 3);
+        EXPECT_EQ(VertexTable[2].z, 2.5f);
+    }
+}
+
 TEST(ExchangeDialects, OffColoursAsIntegersOrFractionsAndComments) {
     const std::string text = "OFF # a comment\n\n4 3 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
                              "3 0 1 2 255 128 0\n3 0 2 3 1.0 0.50196 0.0 1.0\n4 0 1 2 3\n";
