@@ -125,15 +125,17 @@ struct ExchangeFilter {
 };
 
 constexpr char ImportFilters[] = "Wavefront OBJ\0*.obj\0Stanford PLY\0*.ply\0OFF\0*.off\0"
-                                 "STL\0*.stl\0Tous les fichiers\0*.*\0";
+                                 "STL\0*.stl\0glTF\0*.gltf;*.glb\0Tous les fichiers\0*.*\0";
 constexpr char ExportFilters[] =
     "Wavefront OBJ\0*.obj\0Stanford PLY binaire\0*.ply\0Stanford PLY texte\0*.ply\0"
-    "OFF\0*.off\0STL binaire\0*.stl\0STL texte\0*.stl\0Tous les fichiers\0*.*\0";
+    "OFF\0*.off\0STL binaire\0*.stl\0STL texte\0*.stl\0glTF texte\0*.gltf\0glTF binaire\0*.glb\0"
+    "Tous les fichiers\0*.*\0";
 // The export filters in their order, "Tous les fichiers" last.
 constexpr ExchangeFilter ExportFormats[] = {
     {exchange::Format::obj, ".obj"},      {exchange::Format::ply, ".ply"},
     {exchange::Format::plyAscii, ".ply"}, {exchange::Format::off, ".off"},
     {exchange::Format::stl, ".stl"},      {exchange::Format::stlAscii, ".stl"},
+    {exchange::Format::gltf, ".gltf"},    {exchange::Format::glb, ".glb"},
 };
 constexpr DWORD ExportFormatCount = sizeof ExportFormats / sizeof ExportFormats[0];
 

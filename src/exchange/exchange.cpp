@@ -308,10 +308,8 @@ bool exportMeshFile(const std::string& path, Format format, bool rawAxes, Exchan
         break;
     case Format::gltf:
     case Format::glb:
-        // Not written yet: refused rather than an empty file.
-        failure.kind = ExchangeError::Kind::unsupported;
-        failure.detail = "glTF";
-        return false;
+        bytes = writeGltf(mesh, format == Format::glb);
+        break;
     case Format::kvl:
         break;
     }
@@ -347,8 +345,6 @@ std::string exchangeErrorReason(const ExchangeError& error) {
     case Kind::unsupported:
         if (error.detail == "kvl")
             return "Ce format s'ouvre avec « Charger... ».";
-        if (error.detail == "glTF")
-            return "Le format glTF n'est pas encore pris en charge.";
         return "Le fichier contient ce qui ne s'importe pas : " + error.detail + ".";
     }
     return "";

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -428,6 +431,399 @@ TEST(ExchangeImport, NonRegularFilesAreRefusedUnread) {
         EXPECT_EQ(error.kind, ExchangeError::Kind::file);
         EXPECT_EQ(exchange::exchangeErrorReason(error), "Ce n'est pas un fichier ordinaire.");
     }
+}
+
+// Little-endian bytes of a glTF buffer.
+struct Bytes {
+    std::string data;
+    Bytes& floats(std::initializer_list<float> values) {
+        for (const float v : values)
+            word(std::bit_cast<std::uint32_t>(v));
+        return *this;
+    }
+    Bytes& word(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            data += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    Bytes& bytes(std::initializer_list<int> values) {
+        for (const int v : values)
+            data += static_cast<char>(v);
+        return *this;
+    }
+};
+
+std::string base64(const std::string& bytes) {
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            v = v << 8 | (i + k < bytes.size() ? static_cast<std::uint8_t>(bytes[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k)
+            out += k <= (bytes.size() - i) ? alphabet[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
+}
+
+std::string dataUri(const std::string& bytes) {
+    return "data:application/octet-stream;base64," + base64(bytes);
+}
+
+// A binary glTF of `json` and, when not empty, a BIN chunk of `bin`.
+std::string glb(std::string json, std::string bin) {
+    while (json.size() % 4 != 0)
+        json += ' ';
+    while (bin.size() % 4 != 0)
+        bin += '\0';
+    Bytes out;
+    const std::size_t total = 12 + 8 + json.size() + (bin.empty() ? 0 : 8 + bin.size());
+    out.word(0x46546C67).word(2).word(static_cast<std::uint32_t>(total));
+    out.word(static_cast<std::uint32_t>(json.size())).word(0x4E4F534A);
+    out.data += json;
+    if (!bin.empty()) {
+        out.word(static_cast<std::uint32_t>(bin.size())).word(0x004E4942);
+        out.data += bin;
+    }
+    return out.data;
+}
+
+// The faces a triangle-only format gives back for `faces`: each fanned around its first
+// corner as the file holds it (reversed unless raw), each triangle then turned back.
+std::vector<std::vector<int>> fannedFaces(const std::vector<FaceSpec>& faces, bool raw) {
+    std::vector<std::vector<int>> out;
+    for (const FaceSpec& face : faces) {
+        std::vector<int> c = face.corners;
+        if (!raw)
+            std::reverse(c.begin(), c.end());
+        for (std::size_t k = 1; k + 1 < c.size(); ++k) {
+            std::vector<int> triangle = {c[0], c[k], c[k + 1]};
+            if (!raw)
+                std::reverse(triangle.begin(), triangle.end());
+            out.push_back(triangle);
+        }
+    }
+    return out;
+}
+
+TEST(ExchangeGltf, RoundTripsKeepFloatsVerticesColoursAndFanTheFaces) {
+    // Faces of one colour apart and together, so that runs of colours and materials differ.
+    const std::vector<FaceSpec> triangles = {
+        {{0, 1, 2}, {255, 0, 0}},     {{3, 4, 5}, {128, 7, 200}},   {{2, 0, 6}, {255, 0, 0}},
+        {{7, 6, 5}, {255, 0, 0}},     {{11, 10, 9}, {1, 254, 127}}, {{8, 9, 10}, {0, 0, 0}},
+        {{9, 10, 11}, {128, 7, 200}},
+    };
+    for (const auto& [format, name] :
+         {std::pair{Format::gltf, "m.gltf"}, std::pair{Format::glb, "m.glb"}})
+        for (const bool raw : {false, true})
+            for (const auto* faces : {&triangles, &PolygonFaces}) {
+                SCOPED_TRACE(std::string(name) + (raw ? " raw" : "") +
+                             (faces == &triangles ? " triangles" : " polygons"));
+                // A zero that export negates must come back as the zero it was.
+                std::vector<std::array<float, 3>> vertices = Vertices;
+                vertices.push_back({-0.0f, 0, 0});
+                buildScene(vertices, *faces);
+                Snapshot expected = snapshot();
+                expected.faces = fannedFaces(*faces, raw);
+                expected.colours.clear();
+                for (const FaceSpec& face : *faces)
+                    for (std::size_t k = 2; k < face.corners.size(); ++k)
+                        expected.colours.push_back(face.colour);
+                const std::string file = path("exchange_round_gltf", name);
+                ExchangeError error;
+                ASSERT_TRUE(exchange::exportMeshFile(file, format, raw, &error))
+                    << exchange::exchangeErrorReason(error);
+                resetScene();
+                ImportReport report;
+                ASSERT_TRUE(exchange::importMeshFile(file, format, raw, &report, &error))
+                    << exchange::exchangeErrorReason(error);
+                // Every vertex comes back, those no face uses too.
+                EXPECT_EQ(snapshot(), expected);
+                EXPECT_EQ(report.vertices, 13);
+                EXPECT_EQ(scene_test::meshMismatch(), "");
+            }
+}
+
+TEST(ExchangeGltf, TextIsEmbeddedAndBinaryIsOneBinChunk) {
+    buildScene({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}, {255, 128, 1}}});
+    const auto folder = freshFolder("exchange_gltf_written");
+    ASSERT_TRUE(
+        exchange::exportMeshFile((folder / "m.gltf").string(), Format::gltf, false, nullptr));
+    ASSERT_TRUE(exchange::exportMeshFile((folder / "m.glb").string(), Format::glb, false, nullptr));
+    const auto text = scene_test::readFileBytes(folder / "m.gltf");
+    const std::string gltf(text.begin(), text.end());
+    EXPECT_NE(gltf.find("\"uri\":\"data:application/octet-stream;base64,"), std::string::npos);
+    EXPECT_NE(gltf.find("\"baseColorFactor\":[1,0.5019607843137255,0.00392156862745098,1]"),
+              std::string::npos);
+    const auto binary = scene_test::readFileBytes(folder / "m.glb");
+    const std::string bytes(binary.begin(), binary.end());
+    ASSERT_GE(bytes.size(), 28u);
+    EXPECT_EQ(bytes.substr(0, 4), "glTF");
+    EXPECT_EQ(bytes.size() % 4, 0u);
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[8]) | static_cast<std::uint8_t>(bytes[9]) << 8,
+              static_cast<int>(bytes.size()));
+    EXPECT_EQ(bytes.find("\"uri\""), std::string::npos);
+    // 3 positions and 3 indices: 48 bytes of BIN, the last chunk.
+    EXPECT_EQ(bytes.substr(bytes.size() - 56, 8), std::string("\x30\0\0\0BIN\0", 8));
+}
+
+// Two position sets and a few indices, used by the hand-written files below.
+std::string handBuffer() {
+    Bytes b;
+    b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0});          // 0: three positions
+    b.bytes({0, 1, 2, 0, 2, 9, 0, 0});              // 36: six ubyte indices, padded
+    b.floats({0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1}); // 44: four positions
+    return b.data;
+}
+
+std::string handJson(const std::string& bufferUri, const std::string& sceneAndNodes) {
+    return R"({"asset":{"version":"2.0"},)" + sceneAndNodes + R"(,
+"meshes":[{"primitives":[
+ {"attributes":{"POSITION":0},"indices":1,"material":0},
+ {"attributes":{"POSITION":2},"mode":5},
+ {"attributes":{"POSITION":0},"mode":1},
+ {"attributes":{"POSITION":0,"NORMAL":0},"indices":1,"material":1}]}],
+"materials":[{"pbrMetallicRoughness":{"baseColorFactor":[1,0.50196,0,1]}},{}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},
+ {"bufferView":1,"componentType":5121,"count":6,"type":"SCALAR"},
+ {"bufferView":2,"componentType":5126,"count":4,"type":"VEC3"}],
+"bufferViews":[{"buffer":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6},
+ {"buffer":0,"byteOffset":44,"byteLength":48}],
+"buffers":[{"byteLength":92)" +
+           (bufferUri.empty() ? "" : R"(,"uri":")" + bufferUri + "\"") + "}]}";
+}
+
+// Node 1 scales by 2 under node 0's move by 10 along x; node 2 mirrors x under it too;
+// node 3 belongs to scene 0, which is not the default one.
+const std::string HandNodes = R"("scene":1,"scenes":[{"nodes":[3]},{"nodes":[0]}],
+"nodes":[{"translation":[10,0,0],"children":[1,2]},{"scale":[2,2,2],"mesh":0},
+ {"matrix":[-1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1],"mesh":0},{"mesh":0}])";
+
+std::vector<std::array<float, 3>> positions() {
+    std::vector<std::array<float, 3>> out;
+    for (int i = 0; i < VertexTable.count; ++i)
+        out.push_back({VertexTable[i].x, VertexTable[i].y, VertexTable[i].z});
+    return out;
+}
+
+std::vector<std::array<int, 3>> colours() {
+    std::vector<std::array<int, 3>> out;
+    for (int i = 0; i < FaceTable.count; ++i)
+        out.push_back({static_cast<int>(FaceTable[i].red), static_cast<int>(FaceTable[i].green),
+                       static_cast<int>(FaceTable[i].blue)});
+    return out;
+}
+
+TEST(ExchangeGltf, DefaultSceneNodeTransformsAndEveryTrianglePrimitive) {
+    const std::string json = handJson(dataUri(handBuffer()), HandNodes);
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "glb" : "gltf");
+        const std::string bytes = binary ? glb(handJson("", HandNodes), handBuffer()) : json;
+        ImportReport report;
+        ExchangeError error;
+        ASSERT_TRUE(importText(bytes, binary ? Format::glb : Format::gltf, &report, &error))
+            << exchange::exchangeErrorReason(error);
+        // Each node shows its own copy of the two position sets, once for all the
+        // primitives that share one.
+        const std::vector<std::array<float, 3>> expectedPositions = {
+            {10, 0, 0}, {12, 0, 0}, {10, 2, 0}, {10, 0, 2}, {12, 0, 2}, {10, 2, 2}, {12, 2, 2},
+            {10, 0, 0}, {9, 0, 0},  {10, 1, 0}, {10, 0, 1}, {9, 0, 1},  {10, 1, 1}, {9, 1, 1}};
+        EXPECT_EQ(positions(), expectedPositions);
+        // The strip's second triangle turns round; the mirror turns every triangle back;
+        // the triangle naming vertex 9 of three is skipped; the lines bring nothing.
+        const std::vector<std::vector<int>> expectedFaces = {{0, 1, 2},    {3, 4, 5}, {4, 6, 5},
+                                                             {0, 1, 2},    {7, 9, 8}, {10, 12, 11},
+                                                             {11, 12, 13}, {7, 9, 8}};
+        ASSERT_EQ(FaceTable.count, 8);
+        for (int f = 0; f < 8; ++f)
+            EXPECT_EQ(cornersOf(f), expectedFaces[static_cast<std::size_t>(f)]) << f;
+        const std::array<int, 3> orange = {255, 128, 0}, blue = {0, 0, 255},
+                                 white = {255, 255, 255};
+        EXPECT_EQ(colours(), (std::vector<std::array<int, 3>>{orange, blue, blue, white, orange,
+                                                              blue, blue, white}));
+        EXPECT_EQ(report.skippedFaces, 4); // once for each of the two primitives and nodes
+        EXPECT_EQ(scene_test::meshMismatch(), "");
+    }
+    // A binary file named as text, or the other way round, is read by what it holds.
+    ASSERT_TRUE(importText(glb(handJson("", HandNodes), handBuffer()), Format::gltf));
+    EXPECT_EQ(FaceTable.count, 8);
+    ASSERT_TRUE(importText(json, Format::glb));
+    EXPECT_EQ(FaceTable.count, 8);
+}
+
+TEST(ExchangeGltf, BuffersBesideTheFileAreReadOnlyWhenRegularAndLocal) {
+    const auto folder = freshFolder("exchange_gltf_side");
+    const std::string buffer = handBuffer();
+    scene_test::writeFileBytes(folder / "side buffer.bin",
+                               std::vector<std::uint8_t>(buffer.begin(), buffer.end()));
+    std::filesystem::create_directory(folder / "dir.bin");
+    const std::string nodes = R"("scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}])";
+    const auto write = [&](const std::string& uri) {
+        const std::string json = handJson(uri, nodes);
+        scene_test::writeFileBytes(folder / "m.gltf",
+                                   std::vector<std::uint8_t>(json.begin(), json.end()));
+        return (folder / "m.gltf").string();
+    };
+    resetScene();
+    ImportReport report;
+    ExchangeError error;
+    ASSERT_TRUE(
+        exchange::importMeshFile(write("side%20buffer.bin"), Format::gltf, true, &report, &error))
+        << exchange::exchangeErrorReason(error);
+    EXPECT_EQ(VertexTable.count, 7);
+    EXPECT_EQ(FaceTable.count, 4);
+
+    struct Refused {
+        std::string uri;
+        std::string reason;
+    };
+    const std::vector<Refused> cases = {
+        {"gone.bin", "Le fichier « gone.bin » dont il a besoin est illisible : Ce fichier "
+                     "n'existe pas."},
+        {"dir.bin", "Le fichier « dir.bin » dont il a besoin est illisible : Ce n'est pas un "
+                    "fichier ordinaire."},
+        {"https://example.com/m.bin",
+         "Le fichier demande « https://example.com/m.bin », une adresse web : elle n'est pas "
+         "lue."},
+        {"ftp:m.bin", "Le fichier demande « ftp:m.bin », une adresse web : elle n'est pas lue."},
+    };
+    for (const Refused& refused : cases) {
+        SCOPED_TRACE(refused.uri);
+        resetScene();
+        EXPECT_FALSE(
+            exchange::importMeshFile(write(refused.uri), Format::gltf, true, nullptr, &error));
+        EXPECT_EQ(error.kind, ExchangeError::Kind::companion);
+        EXPECT_EQ(exchange::exchangeErrorReason(error), refused.reason);
+        EXPECT_EQ(VertexTable.count, 0);
+    }
+}
+
+TEST(ExchangeGltf, BadFilesAreRefusedWithTheSceneUnchanged) {
+    const std::string buffer = handBuffer();
+    const std::string nodes = R"("scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}])";
+    const std::string good = handJson(dataUri(buffer), nodes);
+    const auto replaced = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string goodGlb = glb(handJson("", nodes), buffer);
+    std::string longerGlb = goodGlb;
+    longerGlb[8] = static_cast<char>(longerGlb[8] + 4); // the header claims 4 more bytes
+    std::string chunkPastEnd = goodGlb;
+    chunkPastEnd[12] = static_cast<char>(0xFF); // the JSON chunk's length
+    chunkPastEnd[13] = static_cast<char>(0xFF);
+    std::string binPastEnd = goodGlb;
+    const std::size_t binHeader = binPastEnd.size() - 8 - 92;
+    binPastEnd[binHeader] = static_cast<char>(93);
+    std::string notJsonFirst = goodGlb;
+    notJsonFirst[16] = 'X';
+    std::string version1 = goodGlb;
+    version1[4] = 1;
+    Bytes infinite;
+    infinite.floats({0, 0, 0, 1, 0, 0, 0, std::numeric_limits<float>::infinity(), 0});
+    infinite.data += buffer.substr(36);
+    const std::vector<BadFile> cases = {
+        {"glb header longer than the file", Format::glb, longerGlb, ExchangeError::Kind::malformed},
+        {"glb cut in its header", Format::glb, goodGlb.substr(0, 10),
+         ExchangeError::Kind::malformed},
+        {"glb cut in its BIN chunk", Format::glb, goodGlb.substr(0, goodGlb.size() - 8),
+         ExchangeError::Kind::malformed},
+        {"glb JSON chunk past the end", Format::glb, chunkPastEnd, ExchangeError::Kind::malformed},
+        {"glb BIN chunk past the end", Format::glb, binPastEnd, ExchangeError::Kind::malformed},
+        {"glb first chunk not JSON", Format::glb, notJsonFirst, ExchangeError::Kind::malformed},
+        {"glb version 1", Format::glb, version1, ExchangeError::Kind::unsupported},
+        {"json truncated", Format::gltf, good.substr(0, good.size() / 2),
+         ExchangeError::Kind::malformed},
+        {"json nested too deep", Format::gltf, std::string(100000, '[') + std::string(100000, ']'),
+         ExchangeError::Kind::malformed},
+        {"json not an object", Format::gltf, "[1,2]", ExchangeError::Kind::malformed},
+        {"json trailing comma", Format::gltf, replaced("}]}],", "},]}],"),
+         ExchangeError::Kind::malformed},
+        {"accessor count past its view", Format::gltf, replaced("\"count\":4,", "\"count\":5,"),
+         ExchangeError::Kind::malformed},
+        {"accessor count past every byte", Format::gltf,
+         replaced("\"count\":4,", "\"count\":4000000000,"), ExchangeError::Kind::malformed},
+        {"accessor of zeros past any file", Format::gltf,
+         replaced("{\"bufferView\":2,\"componentType\":5126,\"count\":4,",
+                  "{\"componentType\":5126,\"count\":4294967297,"),
+         ExchangeError::Kind::malformed},
+        {"accessor offset past its view", Format::gltf,
+         replaced("\"bufferView\":2,", "\"bufferView\":2,\"byteOffset\":4,"),
+         ExchangeError::Kind::malformed},
+        {"view past its buffer", Format::gltf,
+         replaced("\"byteOffset\":44,\"byteLength\":48", "\"byteOffset\":44,\"byteLength\":52"),
+         ExchangeError::Kind::malformed},
+        {"buffer shorter than its byteLength", Format::gltf,
+         replaced("\"byteLength\":92", "\"byteLength\":96"), ExchangeError::Kind::malformed},
+        {"stride shorter than an element", Format::gltf,
+         replaced("\"byteLength\":36}", "\"byteLength\":36,\"byteStride\":8}"),
+         ExchangeError::Kind::malformed},
+        {"float indices", Format::gltf, replaced("5121", "5126"), ExchangeError::Kind::malformed},
+        {"accessor that does not exist", Format::gltf, replaced("\"indices\":1,", "\"indices\":7,"),
+         ExchangeError::Kind::malformed},
+        {"web address", Format::gltf, handJson("http://example.com/b.bin", nodes),
+         ExchangeError::Kind::companion},
+        {"buffer beside bytes that have no place", Format::gltf, handJson("b.bin", nodes),
+         ExchangeError::Kind::companion},
+        {"buffer of neither address nor chunk", Format::gltf, handJson("", nodes),
+         ExchangeError::Kind::malformed},
+        {"infinite position", Format::gltf, handJson(dataUri(infinite.data), nodes),
+         ExchangeError::Kind::notFinite},
+        {"transform past the floats", Format::gltf,
+         replaced("{\"mesh\":0}", "{\"mesh\":0,\"scale\":[1e300,1,1]}"),
+         ExchangeError::Kind::notFinite},
+        {"node its own child", Format::gltf,
+         replaced("{\"mesh\":0}", "{\"mesh\":0,\"children\":[0]}"), ExchangeError::Kind::malformed},
+        {"node of two parents", Format::gltf,
+         replaced(R"("scenes":[{"nodes":[0]}])", R"("scenes":[{"nodes":[0,0]}])"),
+         ExchangeError::Kind::malformed},
+        {"no scene", Format::gltf, replaced(R"("scenes":[{"nodes":[0]}],)", ""),
+         ExchangeError::Kind::malformed},
+        {"required extension", Format::gltf,
+         replaced("\"asset\"", "\"extensionsRequired\":[\"KHR_draco_mesh_compression\"],\"asset\""),
+         ExchangeError::Kind::unsupported},
+        {"sparse positions", Format::gltf, replaced("\"count\":4,", "\"count\":4,\"sparse\":{},"),
+         ExchangeError::Kind::unsupported},
+        {"version 1", Format::gltf, replaced("\"2.0\"", "\"1.0\""),
+         ExchangeError::Kind::unsupported},
+        {"data buffer not in base64", Format::gltf,
+         handJson("data:application/octet-stream,abc", nodes), ExchangeError::Kind::unsupported},
+    };
+    for (const BadFile& bad : cases) {
+        SCOPED_TRACE(bad.what);
+        buildScene({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}, {1, 2, 3}}});
+        const Snapshot before = snapshot();
+        ExchangeError error;
+        EXPECT_FALSE(exchange::importMeshBytes(bad.bytes, bad.format, "", false, nullptr, &error));
+        EXPECT_EQ(error.kind, bad.kind) << exchange::exchangeErrorReason(error);
+        EXPECT_FALSE(exchange::exchangeErrorReason(error).empty());
+        EXPECT_EQ(snapshot(), before);
+    }
+    // The good files the cases were made from are read.
+    EXPECT_TRUE(importText(good, Format::gltf));
+    EXPECT_TRUE(importText(goodGlb, Format::glb));
+}
+
+TEST(ExchangeGltf, CapacityRefusalCountsWhatTheNodesShowWithoutReadingIt) {
+    // Ten nodes show a mesh of 30,000 vertices (zeros: no buffer at all) and 10,000 triangles.
+    std::string nodes;
+    for (int i = 0; i < 10; ++i)
+        nodes += std::string(i > 0 ? "," : "") + "{\"mesh\":0}";
+    const std::string json =
+        R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0,1,2,3,4,5,6,7,8,9]}],"nodes":[)" +
+        nodes + R"(],"meshes":[{"primitives":[{"attributes":{"POSITION":0}},
+        {"attributes":{"POSITION":1}}]}],"accessors":[
+        {"componentType":5126,"count":30000,"type":"VEC3"},
+        {"componentType":5126,"count":0,"type":"VEC3"}]})";
+    resetScene();
+    ExchangeError error;
+    EXPECT_FALSE(exchange::importMeshBytes(json, Format::gltf, "", false, nullptr, &error));
+    EXPECT_EQ(exchange::exchangeErrorReason(error),
+              "Le fichier contient 300000 sommets et 100000 faces ; il reste de la place pour "
+              "32000 sommets et 32000 faces. Rien n'a été importé.");
+    EXPECT_EQ(VertexTable.count, 0);
 }
 
 TEST(ExchangeFormats, NamesAndExtensions) {

@@ -45,7 +45,7 @@ clearFaceSelection
 )";
 
 TEST(ExchangeKvl, ExportedThenImportedMeshRendersAsTheOriginal) {
-    for (const std::string format : {"obj", "ply", "off", "stl"}) {
+    for (const std::string format : {"obj", "ply", "off", "stl", "gltf", "glb"}) {
         SCOPED_TRACE(format);
         const std::string script = std::string(SceneScript) + "render perspective before.png\n" +
                                    "export m." + format + "\nnewScene\nimport m." + format +
