@@ -216,9 +216,16 @@ bool readCompanion(const std::string& folder, std::string_view name, std::string
         error.detail = "web";
         return false;
     }
+    ExchangeError reading;
+    if (folder.empty()) {
+        // Bytes given without a place: nothing beside them can be read.
+        error.kind = ExchangeError::Kind::companion;
+        error.fileError.kind = SceneFileError::Kind::system;
+        error.fileError.systemReason = platform::ERROR_FILE_NOT_FOUND;
+        return false;
+    }
     const std::string path =
         !name.empty() && name.front() == '/' ? std::string(name) : folder + std::string(name);
-    ExchangeError reading;
     if (name.empty() || !readWholeFile(path, contents, reading)) {
         error.kind = ExchangeError::Kind::companion;
         error.fileError = reading.fileError;

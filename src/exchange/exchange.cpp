@@ -41,7 +41,8 @@ constexpr std::int32_t DefaultColour = packColour(0, 0, 255);
 
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    // A bare name lies in the current folder; an empty folder would mean "none".
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 // The faces of at most 8 corners that a file face of `n` corners becomes.

@@ -372,14 +372,6 @@ bool Reader::loadBuffer(std::uint32_t index, std::string_view& bytes) {
         return false;
     } else {
         const std::string name = percentDecoded(uri);
-        if (folder.empty()) {
-            // Bytes given without a place: nothing beside them can be read.
-            error.kind = ExchangeError::Kind::companion;
-            error.fileName = name;
-            error.fileError.kind = SceneFileError::Kind::system;
-            error.fileError.systemReason = platform::ERROR_FILE_NOT_FOUND;
-            return false;
-        }
         std::string& contents = bufferData[index];
         if (!readCompanion(folder, name, contents, error))
             return false;

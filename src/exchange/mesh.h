@@ -100,7 +100,8 @@ private:
 std::string_view nextWord(std::string_view& line);
 
 // The contents of a companion file `name` beside `folder`, read when it is a regular file
-// of at most MaxInputBytes; a web address is never opened. False with the reason otherwise.
+// of at most MaxInputBytes; a web address is never opened, and with an empty `folder`
+// (bytes given without a place) nothing is read. False with the reason otherwise.
 bool readCompanion(const std::string& folder, std::string_view name, std::string& contents,
                    ExchangeError& error);
 // The same for the file `path` itself.

@@ -209,6 +209,23 @@ TEST(ExchangeDialects, ObjWithoutItsMaterialFileGoesOnAndSaysSo) {
     EXPECT_TRUE(report.companionMissing);
 }
 
+// Bytes given without a place read nothing beside them, even a material file named by its
+// whole path; a bare file name lies in the current folder.
+TEST(ExchangeDialects, ObjBytesWithoutAPlaceReadNoMaterialFile) {
+    const auto folder = freshFolder("exchange_obj_no_place");
+    scene_test::writeFileBytes(folder / "k.mtl", {'n', 'e', 'w', 'm', 't', 'l', ' ', 'r', '\n', 'K',
+                                                  'd', ' ', '1', ' ', '0', ' ', '0', '\n'});
+    const std::string text = "mtllib " + (folder / "k.mtl").string() +
+                             "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl r\nf 1 2 3\n";
+    ImportReport report;
+    ASSERT_TRUE(importText(text, Format::obj, &report));
+    EXPECT_TRUE(report.companionMissing);
+    EXPECT_EQ(FaceTable[0].red, 0);
+    ASSERT_TRUE(importText(text, Format::obj, &report, nullptr, folder.string() + "/"));
+    EXPECT_FALSE(report.companionMissing);
+    EXPECT_EQ(FaceTable[0].red, 255);
+}
+
 std::string plyHeader(const std::string& format, const std::string& elements) {
     return "ply\nformat " + format + " 1.0\ncomment x\n" + elements + "end_header\n";
 }
