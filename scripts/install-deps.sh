@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
+  dpkg-dev lintian desktop-file-utils appstream shared-mime-info
 )
 
 missing=()

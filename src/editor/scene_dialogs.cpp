@@ -108,6 +108,11 @@ int loadScene() {
     char name[FileNameLength] = {};
     if (!chooseOpenFile(name))
         return 0;
+    return loadSceneFile(name);
+}
+
+int loadSceneFile(const char* name) {
+    assert(name != nullptr);
     SceneFileError error;
     if (!readSceneFile(name, &error)) {
         showFileError(LoadErrorText, error);

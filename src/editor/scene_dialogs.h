@@ -34,6 +34,12 @@ int saveScene();
 // 0 otherwise.
 int loadScene();
 
+// What loadScene does once the file is chosen: reads `name` whole and checks it; a good
+// file replaces the scene and goes to the head of the recent files, a refused one shows
+// "Erreur lors du chargement du Fichier!" with the reason and leaves the scene as it was.
+// Returns 1 when the scene was replaced, 0 otherwise.
+int loadSceneFile(const char* name);
+
 // Asks for a mesh file of another tool (one filter per format and "Tous les fichiers"; the
 // format follows the extension) and adds its mesh after the scene's, the selections as they
 // were (exchange::importMeshFile). What was adapted (faces split or skipped, a missing MTL

@@ -5,6 +5,7 @@
 #include "editor/lit_view.h"
 #include "editor/recent_files.h"
 #include "editor/resources.h"
+#include "editor/scene_dialogs.h"
 #include "editor/settings.h"
 #include "editor/status_bar.h"
 #include "editor/unsaved_work.h"
@@ -16,6 +17,7 @@
 #include "framework/window_class.h"
 #include "platform/accelerators.h"
 #include "platform/dialog.h"
+#include "scene/editing.h"
 #include "scene/holders.h"
 #include "views/draw_surface.h"
 #include "views/view_options.h"
@@ -161,7 +163,13 @@ int runMainLoop() {
     return static_cast<int>(message.wParam);
 }
 
-int WinMain(platform::HINSTANCE instance, platform::HINSTANCE, char*, int) {
+void openFileOfCommandLine(const char* path) {
+    if (loadSceneFile(path) == 1)
+        rememberSceneAsSaved();
+    requestRedraw(RedrawAllViews);
+}
+
+int WinMain(platform::HINSTANCE instance, platform::HINSTANCE, char* commandLine, int) {
     switch (startUp(instance)) {
     case StartUpResult::Refused:
         return 0;
@@ -170,5 +178,10 @@ int WinMain(platform::HINSTANCE instance, platform::HINSTANCE, char*, int) {
     case StartUpResult::Running:
         break;
     }
+    // The one place a file named on the command line is opened: the frame is shown and no
+    // message has been taken yet. Whatever must be asked before the file is loaded goes
+    // just before this.
+    if (commandLine != nullptr && commandLine[0] != '\0')
+        openFileOfCommandLine(commandLine);
     return runMainLoop();
 }

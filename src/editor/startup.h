@@ -44,8 +44,16 @@ void redrawPass();
 // wParam of the last message taken, or 0 when that was the close box's WM_SYSCOMMAND.
 int runMainLoop();
 
+// Loads the scene file at `path` (relative to the current folder) as "Charger..." does
+// once its file is chosen, then has every view redrawn: a good file replaces the scene
+// and counts as saved; a refused one shows the load error and leaves the scene as it was.
+// Assumes start-up has come to Running.
+void openFileOfCommandLine(const char* path);
+
 // The program's entry point (instance, previous instance, command line, show command):
-// start-up, then the main loop. Returns 0 when the display is refused, 1 when start-up
-// failed, else the wParam of the last message taken. Only the instance is used.
+// start-up, then, when the command line is not empty, openFileOfCommandLine with it as the
+// path, then the main loop. Returns 0 when the display is refused, 1 when start-up failed,
+// else the wParam of the last message taken. The previous instance and the show command
+// are not used.
 int WinMain(platform::HINSTANCE instance, platform::HINSTANCE previousInstance, char* commandLine,
             int showCommand);

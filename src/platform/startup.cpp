@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -37,15 +38,16 @@ void startHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 } // namespace
 
-int runProgram(int& argc, char** argv, EntryPoint entry) {
+int runProgram(int& argc, char** argv, EntryPoint entry, const char* commandLine) {
     qtHandler = qInstallMessageHandler(startHandler);
     QApplication application(argc, argv);
     qInstallMessageHandler(qtHandler);
     // The program ends when its own loop does, not when Qt sees the last window close.
     QApplication::setQuitOnLastWindowClosed(false);
     loadFrenchTranslations();
-    char noCommandLine[] = "";
-    return entry(processInstance(), nullptr, noCommandLine, SW_SHOWNORMAL);
+    // The entry point's command line is writable, as the system's is.
+    std::string line = commandLine != nullptr ? commandLine : "";
+    return entry(processInstance(), nullptr, line.data(), SW_SHOWNORMAL);
 }
 
 namespace {

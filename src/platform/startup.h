@@ -12,10 +12,10 @@ using EntryPoint = int (*)(HINSTANCE, HINSTANCE, char*, int);
 
 // Creates the QApplication from argc and argv (when no window system can be reached, it
 // says so on standard error and ends the process with status 1), loads the French
-// translations, then runs
-// `entry` with processInstance(), no previous instance, an empty command line and
-// SW_SHOWNORMAL, and returns its result. The QApplication lives until `entry` returns.
-int runProgram(int& argc, char** argv, EntryPoint entry);
+// translations, then runs `entry` with processInstance(), no previous instance,
+// `commandLine` (copied; empty when not given) and SW_SHOWNORMAL, and returns its result.
+// The QApplication lives until `entry` returns.
+int runProgram(int& argc, char** argv, EntryPoint entry, const char* commandLine = "");
 
 // Loads Qt's French translations (qt_fr, the catalogues of every Qt module installed, else
 // qtbase_fr, from Qt's translation folder, as Debian's qt6-translations-l10n installs it)

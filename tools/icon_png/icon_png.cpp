@@ -1,5 +1,6 @@
 // Writes the program's icon "ICON1" as PNG files for the desktop's icon theme: one file
-// <folder>/<size>/kavrel.png for each size, the 32 x 32 picture enlarged pixel by pixel.
+// <folder>/<size>/kavrel.png for each size, the 32 x 32 picture enlarged pixel by pixel, or
+// smoothly reduced below 32 (dropping whole pixel rows would cut the drawing's lines).
 //
 //   kavrel_icon_png <folder> [size...]     (sizes 32 64 128 when none are given)
 #include "editor/resources.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     for (const int size : sizes) {
         const QString sizeFolder = folder + QStringLiteral("/%1").arg(size);
         const QImage scaled =
-            picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            picture.scaled(size, size, Qt::IgnoreAspectRatio,
+                           size < 32 ? Qt::SmoothTransformation : Qt::FastTransformation);
         if (size <= 0 || !QDir().mkpath(sizeFolder) ||
             !scaled.save(sizeFolder + QStringLiteral("/kavrel.png"), "PNG")) {
             std::fprintf(stderr, "kavrel_icon_png: cannot write the %d-pixel icon\n", size);
