@@ -85,7 +85,7 @@ int chooseSaveFile(char* name) {
         const std::string question =
             std::string("Le fichier ") + name + " existe déjà.\nVoulez-vous le remplacer ?";
         if (MessageBoxA(nullptr, question.c_str(), "Sauvegarde d'un fichier Kavrel...",
-                        MB_YESNO | MB_ICONWARNING) == IDYES)
+                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
             return 1;
         name[typedLength] = '\0';
     }
