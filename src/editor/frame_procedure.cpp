@@ -1,6 +1,7 @@
 #include "editor/frame_procedure.h"
 
 #include "editor/app_dialogs.h"
+#include "editor/autosave.h"
 #include "editor/recent_files.h"
 #include "editor/scene_dialogs.h"
 #include "editor/settings.h"
@@ -69,6 +70,7 @@ bool runCommand(WPARAM command) {
     case NewCommand:
         if (confirmUnsavedWork() == 1) {
             newScene();
+            setSceneFileName("");
             rememberSceneAsSaved();
             requestRedraw(RedrawAllViews);
         }

@@ -1,5 +1,6 @@
 #include "editor/recent_files.h"
 
+#include "editor/autosave.h"
 #include "editor/frame_procedure.h"
 #include "editor/unsaved_work.h"
 #include "framework/app_window.h"
@@ -118,6 +119,7 @@ int openRecentFile(int command) {
     SceneFileError error;
     int replaced = 0;
     if (readSceneFile(path.c_str(), &error)) {
+        setSceneFileName(path);
         rememberSceneAsSaved();
         addRecentFile(path);
         replaced = 1;

@@ -1,5 +1,6 @@
 #include "editor/scene_dialogs.h"
 
+#include "editor/autosave.h"
 #include "editor/recent_files.h"
 #include "exchange/exchange.h"
 #include "platform/common_dialogs.h"
@@ -93,6 +94,9 @@ int chooseSaveFile(char* name) {
 
 int saveScene() {
     char name[FileNameLength] = {};
+    // A recovered scene is offered under the name of the file it stood for.
+    if (recoveredSceneFile().size() < FileNameLength - DefaultExtensionLength)
+        std::strcpy(name, recoveredSceneFile().c_str());
     if (!chooseSaveFile(name))
         return 0;
     SceneFileError error;
@@ -100,6 +104,7 @@ int saveScene() {
         showFileError(SaveErrorText, error);
         return 0;
     }
+    setSceneFileName(name);
     addRecentFile(name);
     return 1;
 }
@@ -113,6 +118,7 @@ int loadScene() {
         showFileError(LoadErrorText, error);
         return 0;
     }
+    setSceneFileName(name);
     addRecentFile(name);
     return 1;
 }

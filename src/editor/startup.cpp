@@ -1,9 +1,11 @@
 #include "editor/startup.h"
 
 #include "editor/app_dialogs.h"
+#include "editor/autosave.h"
 #include "editor/frame_procedure.h"
 #include "editor/lit_view.h"
 #include "editor/recent_files.h"
+#include "editor/recovery.h"
 #include "editor/resources.h"
 #include "editor/settings.h"
 #include "editor/status_bar.h"
@@ -101,6 +103,7 @@ StartUpResult startUp(platform::HINSTANCE instance) {
     setLastFileFolder("");
     applyEditorSettings();
     rememberSceneAsSaved();
+    startAutosave();
     return StartUpResult::Running;
 }
 
@@ -128,6 +131,12 @@ void redrawPass() {
 }
 
 bool processMessage(platform::MSG& message) {
+    // Timers are no input: the spin and the redraw pass go on only for the messages they did.
+    if (message.message == platform::WM_TIMER) {
+        if (message.hwnd != nullptr || !autosaveTick(message.wParam))
+            platform::DispatchMessageA(&message);
+        return false;
+    }
     if (frameWindow.mdiClient != nullptr &&
         platform::TranslateMDISysAccel(frameWindow.mdiClient, &message))
         return false;
@@ -169,5 +178,8 @@ int WinMain(platform::HINSTANCE instance, platform::HINSTANCE, char*, int) {
     case StartUpResult::Running:
         break;
     }
-    return runMainLoop();
+    offerRecovery();
+    const int status = runMainLoop();
+    endAutosave();
+    return status;
 }

@@ -1,5 +1,6 @@
 // The timers: a table of periods on one monotonic clock, read by the queue when it has
 // nothing else to give, and a Qt timer that wakes the queue's wait when the next one is due.
+#include "platform/timer.h"
 #include "platform/window_internal.h"
 
 #include <QTimer>

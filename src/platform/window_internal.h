@@ -41,6 +41,7 @@
 #pragma once
 
 #include "platform/resources.h"
+#include "platform/timer.h"
 #include "platform/window.h"
 
 #include <QImage>
