@@ -30,9 +30,8 @@ struct NameParts {
 std::optional<NameParts> recoveryName(std::string_view name) {
     if (!name.starts_with(RecoveryPrefix) || !name.ends_with(SceneExtension))
         return std::nullopt;
-    const std::string_view stamp =
-        name.substr(RecoveryPrefix.size(),
-                    name.size() - RecoveryPrefix.size() - SceneExtension.size());
+    const std::string_view stamp = name.substr(
+        RecoveryPrefix.size(), name.size() - RecoveryPrefix.size() - SceneExtension.size());
     const std::size_t dash = stamp.find('-');
     if (dash == 0 || dash == std::string_view::npos || dash + 1 == stamp.size() || dash > 10)
         return std::nullopt;
@@ -135,8 +134,7 @@ bool offerRecovery() {
     for (const RecoveryCandidate& candidate : findRecoveryFiles()) {
         const std::string date = recoveryDate(candidate.made);
         const auto bytes = readWhole(candidate.file);
-        const auto contents =
-            bytes ? parseSceneFile(*bytes) : std::optional<SceneFileContents>();
+        const auto contents = bytes ? parseSceneFile(*bytes) : std::optional<SceneFileContents>();
         if (!contents) {
             const std::string aside = setAside(candidate);
             platform::MessageBoxA(nullptr, formatted(RecoveryDamagedText, date, aside).c_str(),

@@ -27,8 +27,8 @@ inline constexpr const char* RecoveryDamagedText =
 
 // A recovery file that may be offered.
 struct RecoveryCandidate {
-    std::string file;   // the .KVL, with its folder
-    std::string record; // the record beside it (it may be missing)
+    std::string file;      // the .KVL, with its folder
+    std::string record;    // the record beside it (it may be missing)
     std::int64_t made = 0; // from the record, 0 when it has none
     std::string sceneFile; // from the record
 };
