@@ -18,6 +18,7 @@
 #include "views/interaction.h"
 #include "views/view_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -277,11 +278,23 @@ TEST(EditorAutosaveFailureTest, AnUnwritableStateFolderIsToldOnceAndEditingGoesO
         << told.text.toStdString();
     EXPECT_TRUE(autosaveFailureTold());
 
-    // No second message, whatever follows; the editing goes on.
+    // No second message, whatever follows; the editing goes on. A box that shows anyway is
+    // counted and closed, so that the test goes on to say so.
+    int moreBoxes = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&moreBoxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++moreBoxes;
+            box->accept();
+        }
+    });
+    watch.start(10);
     for (int tick = 0; tick < 5; ++tick) {
         appendVertex(tick, 0, 0);
         passTime(AutosaveTimerPeriod);
     }
+    watch.stop();
+    EXPECT_EQ(moreBoxes, 0);
     EXPECT_GT(autosaveFailuresInARow(), 3);
     EXPECT_EQ(VertexTable.count, gridVertices + 5);
 
