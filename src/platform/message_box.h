@@ -23,7 +23,8 @@ constexpr int IDNO = 7;
 // (MB_YESNOCANCEL, labelled "Oui", "Non" and "Annuler"; Escape or the close box count as
 // Cancel), with a warning sign for MB_ICONWARNING, and waits until the user closes it; no
 // other window of the program takes input meanwhile. Enter presses the default button: Yes,
-// or for a Yes/No box No with MB_DEFBUTTON2. The program only shows boxes that belong to no window, so `owner` must be none.
+// or for a Yes/No box No with MB_DEFBUTTON2. The program only shows boxes that belong to
+// no window, so `owner` must be none.
 // Returns IDOK, or IDYES, IDNO or IDCANCEL (closing a Yes/No box otherwise counts as No).
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
