@@ -30,6 +30,16 @@ struct WriteJob {
     int result = 0;
     SceneFileError error;
     std::thread thread;
+
+    WriteJob() = default;
+    WriteJob(const WriteJob&) = delete;
+    WriteJob& operator=(const WriteJob&) = delete;
+    // A run that ends without endAutosave (a test, an exit from inside start-up) still
+    // lets the write finish rather than end the process on a running thread.
+    ~WriteJob() {
+        if (thread.joinable())
+            thread.join();
+    }
 };
 
 void writeRecovery(WriteJob& job) {
