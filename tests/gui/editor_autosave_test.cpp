@@ -21,7 +21,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -161,12 +163,28 @@ TEST_F(EditorAutosaveTest, NouveauALoadAndAChangeUndoneByHandRemoveTheRecoveryFi
     ASSERT_EQ(writeSceneFile(saved.toLocal8Bit().constData()), 1); // the empty scene
     setRecentFiles({saved.toStdString()});
 
+    const QString savedAs = state.path() + QStringLiteral("/saved-as.KVL");
     struct Case {
         const char* name;
         std::function<void()> act;
         bool questionAsked;
     };
     const Case cases[] = {
+        {"Sauvegarder...",
+         [&savedAs] {
+             ModalScript save;
+             save.then(onModal<QFileDialog>([&savedAs](QFileDialog* dialog) {
+                 auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                 if (box == nullptr)
+                     return false;
+                 box->setText(savedAs);
+                 static_cast<QDialog*>(dialog)->accept();
+                 return true;
+             }));
+             choose(SaveCommand);
+             EXPECT_TRUE(QFileInfo::exists(savedAs));
+         },
+         false},
         {"Nouveau", [] { choose(NewCommand); }, true},
         {"a recent file", [] { choose(FirstRecentFileCommand); }, true},
         // Seen when the next save falls due.
