@@ -8,16 +8,23 @@
 //   - one wheel step over the top view at capacity: only that view is drawn, so the step
 //     takes at most the time of one drawOrthoView (bench/views_capacity.cpp);
 //   - a mouse move that changes nothing: no view may be drawn;
+//   - the main thread's part of one automatic save at capacity (the timer message: encoding
+//     the scene, comparing it, starting the write on its own thread); target at most 5 ms;
+//   - the drag step of the first item while an automatic save is being written: no slower;
 //   - start-up until the frame is shown; target at most 500 ms.
+#include "editor/autosave.h"
 #include "editor/frame_procedure.h"
 #include "editor/startup.h"
 #include "editor/unsaved_work.h"
 #include "editor/view_input.h"
 #include "framework/app_window.h"
 #include "platform/startup.h"
+#include "platform/timer.h"
 #include "platform/window.h"
+#include "platform/window_internal.h"
 #include "scene/editing.h"
 #include "scene/model.h"
+#include "scene/scene_file.h"
 #include "scene_capacity.h"
 #include "views/framing.h"
 #include "views/geometry.h"
@@ -178,6 +185,72 @@ void BM_MouseMoveThatChangesNothing(benchmark::State& state) {
     closeFrame();
 }
 
+// Takes the automatic saving's next timer message, moving the clock on to it, and handles
+// it as the main loop does.
+void automaticSaveTick() {
+    advanceTickCount(AutosaveInterval + AutosaveTimerPeriod);
+    MSG message;
+    do
+        GetMessageA(&message, nullptr, 0, 0);
+    while (message.message != WM_TIMER && processMessage(message));
+    processMessage(message);
+}
+
+void BM_AutomaticSaveAtCapacity(benchmark::State& state) {
+    startUp(processInstance());
+    buildCapacityScene();
+    toggleVertexSelection(16000);
+    automaticSaveTick(); // the tick that sees the change
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        waitForAutosaveWrite();
+        // A change, so that there is something new to save.
+        moveSelection(step++ % 2 == 0 ? 1 : -1, 0, 0);
+        state.ResumeTiming();
+        automaticSaveTick();
+    }
+    waitForAutosaveWrite();
+    state.counters["bytes"] = static_cast<double>(encodeScene().size());
+    state.counters["failures"] = autosaveFailuresInARow();
+    endAutosave();
+    closeFrame();
+}
+
+void BM_DragStepWhileAnAutomaticSaveIsWritten(benchmark::State& state) {
+    startUp(processInstance());
+    buildCapacityScene();
+    openEverything();
+    std::vector<int> selected(1000);
+    std::iota(selected.begin(), selected.end(), 16000);
+    for (const int vertex : selected)
+        toggleVertexSelection(vertex);
+    const HWND top = topAppWindow.hwnd;
+    command(top, MoveXYCommand);
+    automaticSaveTick();
+    PostMessageA(top, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    settle();
+
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        waitForAutosaveWrite();
+        // A save starts as if the drag had begun just after it.
+        dragActive = false;
+        automaticSaveTick();
+        dragActive = true;
+        state.ResumeTiming();
+        const WORD x = (step++ % 2 == 0) ? 101 : 100;
+        PostMessageA(top, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 100));
+        handleNextMessage();
+    }
+    waitForAutosaveWrite();
+    PostMessageA(top, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+    settle();
+    endAutosave();
+    closeFrame();
+}
+
 void BM_StartUpUntilTheFrameIsShown(benchmark::State& state) {
     for (auto _ : state) {
         startUp(processInstance());
@@ -202,6 +275,8 @@ BENCHMARK(BM_DragStepAtCapacityWithSevenViews)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WheelStepAtCapacity)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MouseMoveThatChangesNothing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutomaticSaveAtCapacity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepWhileAnAutomaticSaveIsWritten)->Unit(benchmark::kMillisecond);
 
 int runBenchmarks(HINSTANCE, HINSTANCE, char*, int) {
     platformStartMilliseconds =
@@ -225,6 +300,8 @@ int main(int argc, char** argv) {
     if (mkdtemp(configuration) == nullptr)
         return 1;
     setenv("XDG_CONFIG_HOME", configuration, 1);
+    // The recovery files of the automatic saves go there too.
+    setenv("XDG_STATE_HOME", configuration, 1);
     savedArgc = argc;
     savedArgv = argv;
     const int status = platform::runProgram(argc, argv, runBenchmarks);

@@ -1,6 +1,7 @@
 #include "editor/frame_procedure.h"
 
 #include "editor/app_dialogs.h"
+#include "editor/autosave.h"
 #include "editor/recent_files.h"
 #include "editor/scene_dialogs.h"
 #include "editor/settings.h"
@@ -92,6 +93,7 @@ bool runCommand(WPARAM command) {
         if (confirmUnsavedWork() == 1) {
             newScene();
             clearHistory();
+            setSceneFileName("");
             rememberSceneAsSaved();
             requestRedraw(RedrawAllViews);
         }

@@ -1,5 +1,6 @@
 #include "editor/recent_files.h"
 
+#include "editor/autosave.h"
 #include "editor/frame_procedure.h"
 #include "editor/unsaved_work.h"
 #include "framework/app_window.h"
@@ -121,6 +122,7 @@ int openRecentFile(int command) {
     int replaced = 0;
     if (readSceneFile(path.c_str(), &error)) {
         clearHistory(); // a loaded scene starts a new history, as "Charger..." does
+        setSceneFileName(path);
         rememberSceneAsSaved();
         addRecentFile(path);
         replaced = 1;

@@ -1,5 +1,6 @@
 #include "editor/scene_dialogs.h"
 
+#include "editor/autosave.h"
 #include "editor/recent_files.h"
 #include "exchange/exchange.h"
 #include "platform/common_dialogs.h"
@@ -85,7 +86,7 @@ int chooseSaveFile(char* name) {
         const std::string question =
             std::string("Le fichier ") + name + " existe déjà.\nVoulez-vous le remplacer ?";
         if (MessageBoxA(nullptr, question.c_str(), "Sauvegarde d'un fichier Kavrel...",
-                        MB_YESNO | MB_ICONWARNING) == IDYES)
+                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
             return 1;
         name[typedLength] = '\0';
     }
@@ -93,6 +94,9 @@ int chooseSaveFile(char* name) {
 
 int saveScene() {
     char name[FileNameLength] = {};
+    // A recovered scene is offered under the name of the file it stood for.
+    if (recoveredSceneFile().size() < FileNameLength - DefaultExtensionLength)
+        std::strcpy(name, recoveredSceneFile().c_str());
     if (!chooseSaveFile(name))
         return 0;
     SceneFileError error;
@@ -100,6 +104,7 @@ int saveScene() {
         showFileError(SaveErrorText, error);
         return 0;
     }
+    setSceneFileName(name);
     addRecentFile(name);
     return 1;
 }
@@ -118,6 +123,7 @@ int loadSceneFile(const char* name) {
         showFileError(LoadErrorText, error);
         return 0;
     }
+    setSceneFileName(name);
     addRecentFile(name);
     return 1;
 }

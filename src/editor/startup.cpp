@@ -1,9 +1,11 @@
 #include "editor/startup.h"
 
 #include "editor/app_dialogs.h"
+#include "editor/autosave.h"
 #include "editor/frame_procedure.h"
 #include "editor/lit_view.h"
 #include "editor/recent_files.h"
+#include "editor/recovery.h"
 #include "editor/resources.h"
 #include "editor/scene_dialogs.h"
 #include "editor/settings.h"
@@ -103,6 +105,7 @@ StartUpResult startUp(platform::HINSTANCE instance) {
     setLastFileFolder("");
     applyEditorSettings();
     rememberSceneAsSaved();
+    startAutosave();
     return StartUpResult::Running;
 }
 
@@ -130,6 +133,12 @@ void redrawPass() {
 }
 
 bool processMessage(platform::MSG& message) {
+    // Timers are no input: the spin and the redraw pass go on only for the messages they did.
+    if (message.message == platform::WM_TIMER) {
+        if (message.hwnd != nullptr || !autosaveTick(message.wParam))
+            platform::DispatchMessageA(&message);
+        return false;
+    }
     if (frameWindow.mdiClient != nullptr &&
         platform::TranslateMDISysAccel(frameWindow.mdiClient, &message))
         return false;
@@ -178,10 +187,13 @@ int WinMain(platform::HINSTANCE instance, platform::HINSTANCE, char* commandLine
     case StartUpResult::Running:
         break;
     }
-    // The one place a file named on the command line is opened: the frame is shown and no
-    // message has been taken yet. Whatever must be asked before the file is loaded goes
-    // just before this.
-    if (commandLine != nullptr && commandLine[0] != '\0')
+    // The recovery files are offered first; a recovered scene is shown instead of a file
+    // named on the command line. This is the one place such a file is opened: the frame is
+    // shown and no message has been taken yet.
+    const bool recovered = offerRecovery();
+    if (!recovered && commandLine != nullptr && commandLine[0] != '\0')
         openFileOfCommandLine(commandLine);
-    return runMainLoop();
+    const int status = runMainLoop();
+    endAutosave();
+    return status;
 }

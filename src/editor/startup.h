@@ -30,11 +30,14 @@ enum class StartUpResult {
 // reached (platform start).
 StartUpResult startUp(platform::HINSTANCE instance);
 
-// Handles one message taken from the queue: the MDI keys first (such a message is followed
-// by no redraw pass), then, for a key pressed in the frame, its MDI client or a view, the
+// Handles one message taken from the queue. A WM_TIMER goes to the automatic saving
+// (autosaveTick, editor/autosave.h) or to its window, and nothing else follows it: no
+// redraw pass, so no step of the spin. Otherwise the MDI keys first (such a message is
+// followed by no redraw pass), then, for a key pressed in the frame, its MDI client or a view, the
 // accelerator table "ACCEL1" (the command goes to the frame's procedure in place of the
 // key), else the face dialog's keyboard handling or the window's procedure, then one
-// redraw pass and the status bar's update. Returns false when the message was an MDI key.
+// redraw pass and the status bar's update. Returns false when no redraw pass ran: a timer
+// message or an MDI key.
 bool processMessage(platform::MSG& message);
 
 // One redraw pass, as the loop runs it after each dispatched message.
@@ -51,9 +54,11 @@ int runMainLoop();
 void openFileOfCommandLine(const char* path);
 
 // The program's entry point (instance, previous instance, command line, show command):
-// start-up, then, when the command line is not empty, openFileOfCommandLine with it as the
-// path, then the main loop. Returns 0 when the display is refused, 1 when start-up failed,
-// else the wParam of the last message taken. The previous instance and the show command
-// are not used.
+// start-up, the offer of the recovery files (editor/recovery.h), then, when none was
+// recovered and the command line is not empty, openFileOfCommandLine with it as the path,
+// then the main loop, and at its end the recovery file of the run is removed
+// (endAutosave). Returns 0 when the display is refused, 1 when start-up failed, else the
+// wParam of the last message taken. The previous instance and the show command are not
+// used.
 int WinMain(platform::HINSTANCE instance, platform::HINSTANCE previousInstance, char* commandLine,
             int showCommand);

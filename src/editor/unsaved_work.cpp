@@ -1,5 +1,6 @@
 #include "editor/unsaved_work.h"
 
+#include "editor/autosave.h"
 #include "editor/frame_procedure.h"
 #include "editor/scene_dialogs.h"
 #include "platform/message_box.h"
@@ -20,10 +21,20 @@ std::vector<std::uint8_t>& savedImage() {
 
 void rememberSceneAsSaved() {
     savedImage() = encodeScene();
+    discardRecoveryFile();
+}
+
+void forgetSavedScene() {
+    // No scene encodes to nothing: its header alone has bytes.
+    savedImage().clear();
 }
 
 bool sceneHasUnsavedChanges() {
-    return encodeScene() != savedImage();
+    return differsFromSavedScene(encodeScene());
+}
+
+bool differsFromSavedScene(const std::vector<std::uint8_t>& image) {
+    return image != savedImage();
 }
 
 int confirmUnsavedWork() {

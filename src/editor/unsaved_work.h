@@ -7,11 +7,20 @@
 // hand counts as no change.
 #pragma once
 
-// Remembers the scene as it is now as the saved one.
+#include <cstdint>
+#include <vector>
+
+// Remembers the scene as it is now as the saved one; its recovery file, having nothing more
+// to keep, is removed (editor/autosave.h).
 void rememberSceneAsSaved();
+// Remembers no scene as the saved one: the scene counts as changed until it is saved,
+// whatever it holds (a recovered scene).
+void forgetSavedScene();
 
 // True when the scene differs from the one last remembered.
 bool sceneHasUnsavedChanges();
+// The same for a file image of the scene the caller has already encoded.
+bool differsFromSavedScene(const std::vector<std::uint8_t>& image);
 
 // The texts of the question; its caption is the frame's.
 inline constexpr const char* UnsavedWorkText =

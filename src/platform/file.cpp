@@ -19,8 +19,9 @@ struct FileObject {
 
 namespace {
 
-DWORD lastError = ERROR_SUCCESS;
-int lastSystemError = 0;
+// Per thread, so that a save written on a thread of its own keeps its own reasons.
+thread_local DWORD lastError = ERROR_SUCCESS;
+thread_local int lastSystemError = 0;
 
 DWORD reasonOf(int number) {
     switch (number) {

@@ -2,7 +2,8 @@
 //
 // A file is exclusive while open (no sharing): opening a file that is open elsewhere
 // fails. Failure of CreateFileA is INVALID_HANDLE_VALUE; the other calls return FALSE.
-// Every failing call leaves its reason for GetLastError().
+// Every failing call leaves its reason for GetLastError(), of the calling thread: the
+// calls may run on any thread, on different files.
 #pragma once
 
 #include "platform/types.h"

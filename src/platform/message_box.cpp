@@ -44,7 +44,9 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     box.setObjectName(QStringLiteral("MessageBoxA"));
     box.setWindowModality(Qt::ApplicationModal);
     if (yesNo) {
-        box.setDefaultButton(QMessageBox::No);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Oui"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Non"));
+        box.setDefaultButton((type & 0xF00) == MB_DEFBUTTON2 ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
     }
     const int answer = box.exec();

@@ -17,6 +17,8 @@ using HRESULT = std::int32_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+using UINT_PTR = std::uintptr_t;
+using ULONGLONG = std::uint64_t;
 using ATOM = WORD;
 
 struct WindowObject;

@@ -10,7 +10,8 @@
 // the Qt event that caused them. A close box (or the window manager's close) is input: it
 // posts WM_SYSCOMMAND with SC_CLOSE, whose default handling sends WM_CLOSE, so the loop
 // that takes it finishes its iteration with the window closed. WM_PAINT comes out of
-// GetMessageA when a window needs painting and nothing else is queued.
+// GetMessageA when a window needs painting and nothing else is queued, WM_TIMER when a
+// timer is due and there is neither.
 //
 // Mouse messages go to the window under the pointer, also while a button is held (there
 // is no capture): lParam carries the client x in its low 16 bits and y in its high 16
@@ -59,6 +60,7 @@ constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;
 constexpr UINT WM_VSCROLL = 0x0115;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
@@ -342,8 +344,8 @@ HWND GetDesktopWindow();
 // ---- Messages -------------------------------------------------------------------------
 
 // Takes the next message for any window (the filters must be null and 0, 0): the oldest
-// posted one, else a WM_PAINT of a window that needs painting, else it waits in Qt's event
-// loop until there is one. Returns 0 for WM_QUIT, else 1.
+// posted one, else a WM_PAINT of a window that needs painting, else a WM_TIMER of a timer
+// that is due, else it waits in Qt's event loop until there is one. Returns 0 for WM_QUIT, else 1.
 BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax);
 // Nothing to translate: keys reach the windows as WM_KEYDOWN and WM_KEYUP only. TRUE for a
 // key message.

@@ -275,10 +275,13 @@ bool takeMessage(MSG* message, bool wait) {
             message->time = messageTime();
             return true;
         }
+        if (takeTimerMessage(message))
+            return true;
         if (!wait) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             return false;
         }
+        wakeForNextTimer();
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }

@@ -41,6 +41,7 @@
 #pragma once
 
 #include "platform/resources.h"
+#include "platform/timer.h"
 #include "platform/window.h"
 
 #include <QImage>
@@ -138,6 +139,16 @@ bool postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool takeMessage(MSG* message, bool wait);
 // Marks the window as needing a WM_PAINT.
 void invalidateWindow(HWND window);
+// Moves the timers' clock (GetTickCount64) on by `milliseconds` at once, as if that time
+// had passed: a test drives minutes of timers without waiting for them.
+void advanceTickCount(ULONGLONG milliseconds);
+// The next WM_TIMER that is due now, taken out (its timer starts a new period), or false
+// when none is. Timers of destroyed windows are dropped on the way.
+bool takeTimerMessage(MSG* message);
+// Milliseconds until the next timer is due (0 when one is due now), or -1 with no timer.
+long long millisecondsToNextTimer();
+// Arms the queue's wait to end when the next timer is due (nothing with no timer).
+void wakeForNextTimer();
 // Deletes the widgets of destroyed windows now.
 void flushDeletedWindows();
 

@@ -6,6 +6,7 @@
 #include "framework/application.h"
 #include "framework/window_class.h"
 #include "platform/dialog_template.h"
+#include "platform/message_box.h"
 #include "platform/startup.h"
 #include "platform/window_internal.h"
 #include "scene/editing.h"
@@ -700,6 +701,34 @@ TEST_F(Dialogs, DepthRefusalIsAPlainMessageBox) {
     EXPECT_EQ(shown, QStringLiteral("Vous devez configurer votre bureau avec 16 ou 24bits de "
                                     "profondeurs de couleur."));
     EXPECT_EQ(buttons, 1);
+}
+
+TEST_F(Dialogs, AYesNoBoxSaysOuiAndNonAndEnterTakesItsDefaultButton) {
+    struct Case {
+        UINT type;
+        const char* defaultText;
+        int enter;
+    };
+    const Case cases[] = {{MB_YESNO, "Oui", IDYES},
+                          {MB_YESNO | MB_DEFBUTTON2, "Non", IDNO},
+                          {MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, "Non", IDNO}};
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.type);
+        QStringList labels;
+        QString defaultText;
+        ModalScript script;
+        script.then(onModal<QMessageBox>([&](QMessageBox* box) {
+            for (QAbstractButton* button : box->buttons())
+                labels << button->text();
+            defaultText = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Return);
+            return true;
+        }));
+        EXPECT_EQ(MessageBoxA(nullptr, "Question ?", "Kavrel 0.1", entry.type), entry.enter);
+        labels.sort();
+        EXPECT_EQ(labels, QStringList({QStringLiteral("Non"), QStringLiteral("Oui")}));
+        EXPECT_EQ(defaultText, QString::fromUtf8(entry.defaultText));
+    }
 }
 
 TEST_F(Dialogs, ServicesRefuseWhatIsNotThere) {
