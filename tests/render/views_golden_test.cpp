@@ -95,7 +95,7 @@ TEST_F(GridPictures, PerspectiveViewAt24Bits) {
     spot.releaseLight();
     sceneRoot.root.frame->DeleteChild(spot.carrier.frame);
     spot.carrier.releaseFrame();
-    EXPECT_TRUE(testing_support::matchesGolden(picture, "views_grid_perspective_24.png"));
+    EXPECT_TRUE(testing_support::matchesGolden(picture, "views_grid_lit_view_24.png"));
 }
 
 } // namespace

@@ -64,8 +64,8 @@ TEST_P(PerspectivePicture, TheViewsOwnCameraAndLightsGiveTheStoredPicture) {
     sceneRoot.root.frame->DeleteChild(spotLight.carrier.frame);
     spotLight.carrier.releaseFrame();
     newScene();
-    EXPECT_TRUE(testing_support::matchesGolden(picture,
-                                               "rm_perspective_" + std::to_string(depth) + ".png"));
+    EXPECT_TRUE(
+        testing_support::matchesGolden(picture, "rm_lit_view_" + std::to_string(depth) + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, PerspectivePicture, ::testing::Values(16, 24),
