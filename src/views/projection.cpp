@@ -1,5 +1,7 @@
 #include "views/projection.h"
 
+#include <memory>
+
 void ViewProjection::compute(ViewId view) {
     shownView = view;
     computed = VertexTable.count;
@@ -39,6 +41,9 @@ bool ViewProjection::cornerOutsideTable(const Face& face, int first,
 }
 
 ViewProjection& viewProjection() {
-    static ViewProjection projection;
-    return projection;
+    // On the heap: a quarter of a megabyte in every thread's static storage would be paid
+    // by threads that never draw.
+    thread_local const std::unique_ptr<ViewProjection> projection =
+        std::make_unique<ViewProjection>();
+    return *projection;
 }

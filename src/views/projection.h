@@ -55,5 +55,6 @@ private:
     std::array<std::uint8_t, MaxVertices> hidden{};
 };
 
-// The one scratch projection of the views (the program draws one view at a time).
+// The calling thread's scratch projection of the views: each thread that draws views has
+// its own, made on its first call, so views may be drawn on several threads at once.
 ViewProjection& viewProjection();

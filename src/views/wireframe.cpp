@@ -96,6 +96,13 @@ void selectedFaces(ViewWindow& target, const ViewProjection& projection) {
 } // namespace
 
 void drawOrthoView(ViewId view) {
+    paintOrthoView(view);
+    ViewWindow& target = viewWindow(view);
+    target.present();
+    target.needsRedraw = 0;
+}
+
+void paintOrthoView(ViewId view) {
     ViewWindow& target = viewWindow(view);
     ViewProjection& projection = viewProjection();
     projection.compute(view);
@@ -109,8 +116,6 @@ void drawOrthoView(ViewId view) {
     vertexMarkers(target, projection);
     selectedFaces(target, projection);
     target.unlock();
-    target.present();
-    target.needsRedraw = 0;
 }
 
 void drawFaceEdges(ViewId view) {

@@ -19,6 +19,11 @@ constexpr std::uint32_t SelectedFaceValue = 0xFFFF;
 // Draws the whole picture of `view` into its ViewWindow and presents it, then clears the
 // view's needsRedraw. Assumes isOrthoView(view) and the view open (its surface made).
 void drawOrthoView(ViewId view);
+// drawOrthoView up to the present: clears, locks, draws and unlocks the view's back buffer;
+// the window and needsRedraw are left alone. Only reads the model and the views' options,
+// so different views may be painted on different threads at once while nothing changes
+// the model; a view's own surface must not be used elsewhere meanwhile.
+void paintOrthoView(ViewId view);
 
 // The steps of drawOrthoView; each draws into the view's locked back buffer.
 // Edges of every face with no hidden corner, in its colour.
