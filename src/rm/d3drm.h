@@ -15,9 +15,11 @@
 #include "platform/ddraw.h"
 #include "platform/reference_counted.h"
 #include "platform/types.h"
+#include "rm/block_array.h"
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace rm {
@@ -175,12 +177,15 @@ public:
     // D3DRMERR_BADVALUE for an index the mesh builder does not have.
     HRESULT SetVertex(DWORD index, D3DVALUE x, D3DVALUE y, D3DVALUE z);
     HRESULT SetNormal(DWORD index, D3DVALUE x, D3DVALUE y, D3DVALUE z);
-    // A new face belonging to this mesh builder, not yet among its faces.
+    // A new face belonging to this mesh builder, not yet among its faces. Its address stays
+    // the same until its last Release. E_OUTOFMEMORY (and a null face) when no memory is
+    // left for it.
     HRESULT CreateFace(IDirect3DRMFace** face);
     // Appends `face` (made by this mesh builder's CreateFace) to its faces; faces are
     // numbered in adding order. D3DRMERR_BADVALUE for a face made elsewhere or already
-    // added. The mesh builder holds its faces; when it goes, a face still held elsewhere
-    // stays valid but has no mesh builder any more.
+    // added; E_OUTOFMEMORY, changing nothing, when the list of faces cannot grow. The mesh
+    // builder holds its faces; when it goes, a face still held elsewhere stays valid but has
+    // no mesh builder any more.
     HRESULT AddFace(IDirect3DRMFace* face);
 
     int GetVertexCount() const;
@@ -197,10 +202,12 @@ private:
     IDirect3DRMMeshBuilder() = default;
     ~IDirect3DRMMeshBuilder();
 
-    std::vector<D3DVECTOR> vertices;
-    std::vector<D3DVECTOR> normals;
+    // Blocks of 4,096 entries (48 KB, 32 KB for the faces): small enough for the heap to
+    // hand the same memory to the next mesh builder, large enough to be walked like arrays.
+    BlockArray<D3DVECTOR, 12> vertices;
+    BlockArray<D3DVECTOR, 12> normals;
     // Each added face is held by one reference.
-    std::vector<IDirect3DRMFace*> faces;
+    BlockArray<IDirect3DRMFace*, 12> faces;
     // Shared with the faces made here, so a face outliving this mesh builder knows it.
     MeshLink* link = nullptr;
 };
@@ -222,9 +229,13 @@ public:
 private:
     friend class platform::ReferenceCounted<IDirect3DRMFace>;
     friend class IDirect3DRMMeshBuilder;
+    friend struct MeshLink;
     friend struct Renderer;
     IDirect3DRMFace() = default;
-    ~IDirect3DRMFace();
+    ~IDirect3DRMFace() = default;
+    // A face lives in a block of its mesh builder's link (MeshLink), not on the heap of its
+    // own: the last Release gives its place back there and drops the face's hold on the link.
+    static void operator delete(IDirect3DRMFace* face, std::destroying_delete_t);
 
     MeshLink* link = nullptr;
     bool added = false;

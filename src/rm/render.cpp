@@ -226,12 +226,15 @@ void Renderer::drawMesh(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D&
     transformVertices(mesh, toCamera);
     ScreenPoint points[MaxClipCorners];
     bool original[MaxClipCorners];
-    for (const IDirect3DRMFace* face : mesh.faces) {
-        const int count = clipAndProject(*face, points, original);
-        if (count < 3 || !facesTheCamera(points, count))
-            continue;
-        drawPolygon(points, original, count, shade(mesh, *face, toCamera));
-    }
+    mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const IDirect3DRMFace& face = *run[i];
+            const int count = clipAndProject(face, points, original);
+            if (count < 3 || !facesTheCamera(points, count))
+                continue;
+            drawPolygon(points, original, count, shade(mesh, face, toCamera));
+        }
+    });
 }
 
 void Renderer::transformVertices(const IDirect3DRMMeshBuilder& mesh,
