@@ -199,6 +199,7 @@ private:
     friend class platform::ReferenceCounted<IDirect3DRMMeshBuilder>;
     friend class IDirect3DRM;
     friend struct Renderer;
+    friend class IDirect3DRMFace;
     IDirect3DRMMeshBuilder() = default;
     ~IDirect3DRMMeshBuilder();
 
@@ -210,6 +211,21 @@ private:
     BlockArray<IDirect3DRMFace*, 12> faces;
     // Shared with the faces made here, so a face outliving this mesh builder knows it.
     MeshLink* link = nullptr;
+
+    // The renderer's memory of each face's first-corner normal turned into the camera's
+    // space and made unit, in face order: an entry is good while its stamp is
+    // `shadedStamp`. A new stamp, for a change of a normal or of a face's first corner or
+    // for another transform than `shadedFor`, drops them all at once, so each face's unit
+    // normal is worked out once per change instead of once per frame. Written only while
+    // rendering, which never runs alongside a change to the mesh.
+    struct ShadedNormal {
+        D3DVECTOR normal;
+        std::uint32_t stamp;
+    };
+    std::vector<ShadedNormal> shadedNormals;
+    D3DRMMATRIX4D shadedFor;
+    std::uint32_t shadedStamp = 1;
+    void forgetShadedNormals();
 };
 
 class IDirect3DRMFace : public platform::ReferenceCounted<IDirect3DRMFace> {

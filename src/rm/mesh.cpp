@@ -59,7 +59,17 @@ HRESULT IDirect3DRMMeshBuilder::SetNormal(DWORD index, D3DVALUE x, D3DVALUE y, D
     if (index >= normals.size())
         return D3DRMERR_BADVALUE;
     normals[index] = {x, y, z};
+    forgetShadedNormals();
     return D3DRM_OK;
+}
+
+void IDirect3DRMMeshBuilder::forgetShadedNormals() {
+    if (++shadedStamp == 0) {
+        // After four billion changes the stamps come round again: no old entry may match.
+        for (ShadedNormal& entry : shadedNormals)
+            entry.stamp = 0;
+        shadedStamp = 1;
+    }
 }
 
 HRESULT IDirect3DRMMeshBuilder::CreateFace(IDirect3DRMFace** face) {
@@ -130,6 +140,9 @@ HRESULT IDirect3DRMFace::AddVertexAndNormalIndexed(DWORD vertex, DWORD normal) {
         return D3DRMERR_BADVALUE;
     vertexIndices[corners] = static_cast<std::int32_t>(vertex);
     normalIndices[corners] = static_cast<std::int32_t>(normal);
+    // The first corner's normal is the one the face is lit by.
+    if (corners == 0)
+        link->owner->forgetShadedNormals();
     ++corners;
     return D3DRM_OK;
 }

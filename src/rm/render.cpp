@@ -1,6 +1,7 @@
 #include "rm/render.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,13 @@ enum : std::uint32_t {
     // A corner that is not a finite point: its faces are not drawn at all.
     Unusable = 64
 };
+// 1 / n for a face of n corners, as the division would give it, without its cost per face.
+constexpr std::array<float, MaxFaceCorners + 1> cornerShare = [] {
+    std::array<float, MaxFaceCorners + 1> shares{};
+    for (int n = 1; n <= MaxFaceCorners; ++n)
+        shares[static_cast<std::size_t>(n)] = 1.0f / static_cast<float>(n);
+    return shares;
+}();
 // Full cone angles of the spot lights, in radians.
 constexpr float SpotUmbra = 0.4f;
 constexpr float SpotPenumbra = 0.5f;
@@ -212,7 +220,7 @@ void Renderer::drawVisuals(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& p
     const D3DRMMATRIX4D world = multiply(frame.matrix, parentWorld);
     if (!frame.visuals.empty()) {
         const D3DRMMATRIX4D toCamera = multiply(world, view);
-        for (const IDirect3DRMMeshBuilder* mesh : frame.visuals)
+        for (IDirect3DRMMeshBuilder* mesh : frame.visuals)
             drawMesh(*mesh, toCamera);
     }
     for (const IDirect3DRMFrame* child : frame.children)
@@ -222,17 +230,31 @@ void Renderer::drawVisuals(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& p
 // The stages of a mesh's picture: transform every vertex into the camera's space (and
 // project those inside the view once), then for each face clip it to the view, project
 // its corners, cull it when it faces away, shade it and fill it.
-void Renderer::drawMesh(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera) {
+void Renderer::drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera) {
     transformVertices(mesh, toCamera);
+    // Compared bit for bit: the same bits give the same normals.
+    if (std::memcmp(&mesh.shadedFor, &toCamera, sizeof toCamera) != 0) {
+        mesh.shadedFor = toCamera;
+        mesh.forgetShadedNormals();
+    }
+    if (mesh.shadedNormals.size() < mesh.faces.size())
+        mesh.shadedNormals.resize(mesh.faces.size(), {{0, 0, 0}, 0});
+    IDirect3DRMMeshBuilder::ShadedNormal* shaded = mesh.shadedNormals.data();
+    const std::uint32_t stamp = mesh.shadedStamp;
     ScreenPoint points[MaxClipCorners];
     bool original[MaxClipCorners];
     mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n; ++i, ++shaded) {
             const IDirect3DRMFace& face = *run[i];
             const int count = clipAndProject(face, points, original);
             if (count < 3 || !facesTheCamera(points, count))
                 continue;
-            drawPolygon(points, original, count, shade(mesh, face, toCamera));
+            if (!wireframe && shaded->stamp != stamp) {
+                shaded->normal =
+                    unit(transformDirection(toCamera, mesh.normals[face.normalIndices[0]]));
+                shaded->stamp = stamp;
+            }
+            drawPolygon(points, original, count, shade(face, shaded->normal));
         }
     });
 }
@@ -342,13 +364,10 @@ inline bool Renderer::facesTheCamera(const ScreenPoint* points, int count) {
     return doubleArea(points, count) > 0;
 }
 
-DWORD Renderer::shade(const IDirect3DRMMeshBuilder& mesh, const IDirect3DRMFace& face,
-                      const D3DRMMATRIX4D& toCamera) const {
+DWORD Renderer::shade(const IDirect3DRMFace& face, D3DVECTOR normal) const {
     const D3DVECTOR base = face.faceColour;
     if (wireframe)
         return packPixel(toByte(base.x), toByte(base.y), toByte(base.z), device.bitsPerPixel);
-    const D3DVECTOR normal =
-        unit(transformDirection(toCamera, mesh.normals[face.normalIndices[0]]));
     D3DVECTOR light = ambient;
     bool centreKnown = false;
     D3DVECTOR centre{0, 0, 0};
@@ -365,7 +384,7 @@ DWORD Renderer::shade(const IDirect3DRMMeshBuilder& mesh, const IDirect3DRMFace&
                     centre.y += v.y;
                     centre.z += v.z;
                 }
-                const float share = 1.0f / static_cast<float>(face.corners);
+                const float share = cornerShare[face.corners];
                 centre = {centre.x * share, centre.y * share, centre.z * share};
                 centreKnown = true;
             }
@@ -464,7 +483,11 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     float depthRow = a.depth + depthX * (static_cast<float>(x0) + 0.5f - ax) +
                      depthY * (static_cast<float>(y0) + 0.5f - ay);
 
-    float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(y0) * device.width;
+    // In locals: the pixel stores may alias anything, and would have the device's fields
+    // read again on every row.
+    const std::ptrdiff_t depthPitch = device.width;
+    const int rowPitch = pitch;
+    float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(y0) * depthPitch;
     platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(y0) * pitch;
     // The outside start of a row is skipped eight pixels at a time: an edge whose value
     // grows along the row and is still negative seven pixels on is negative all the way.
@@ -512,8 +535,8 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         e1.value += e1.stepY;
         e2.value += e2.stepY;
         depthRow += depthY;
-        depthLine += device.width;
-        pixelLine += pitch;
+        depthLine += depthPitch;
+        pixelLine += rowPitch;
     }
 }
 

@@ -53,7 +53,9 @@ private:
 
     void gatherLights(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& parentWorld);
     void drawVisuals(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& parentWorld);
-    void drawMesh(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
+    // Also brings the mesh's unit normals in the camera's space up to date, for the faces
+    // it shades.
+    void drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
     // Transform: every vertex of `mesh` into the camera's space with its outside code, and
     // its place on the device when it is inside every plane.
     void transformVertices(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
@@ -72,8 +74,9 @@ private:
     float planeDistance(int plane, float x, float y, float z) const;
     std::uint32_t outsideCode(float x, float y, float z) const;
     ScreenPoint project(float x, float y, float z) const;
-    DWORD shade(const IDirect3DRMMeshBuilder& mesh, const IDirect3DRMFace& face,
-                const D3DRMMATRIX4D& toCamera) const;
+    // The face's colour as lit, `normal` being its first corner's unit normal in the
+    // camera's space (unused at wireframe quality).
+    DWORD shade(const IDirect3DRMFace& face, D3DVECTOR normal) const;
     void drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal, int count,
                      DWORD colour);
     template <int Bytes>
