@@ -388,9 +388,17 @@ DWORD Renderer::shade(const IDirect3DRMFace& face, D3DVECTOR normal) const {
                 centre = {centre.x * share, centre.y * share, centre.z * share};
                 centreKnown = true;
             }
-            const D3DVECTOR toSpot =
-                unit({source.position.x - centre.x, source.position.y - centre.y,
-                      source.position.z - centre.z});
+            const D3DVECTOR away{source.position.x - centre.x, source.position.y - centre.y,
+                                 source.position.z - centre.z};
+            // Most faces lie well outside the cone, and this test, without the square root
+            // and the divisions of unit, leaves them out. Its margin of a thousandth in the
+            // cosine dwarfs the rounding of both ways of working it out, so it only ever
+            // leaves out faces that the exact test below leaves out too.
+            const float along = -dot(away, source.direction);
+            const float within = std::cos(SpotPenumbra / 2) - 1.0e-3f;
+            if (along <= 0 || along * along < within * within * dot(away, away))
+                continue;
+            const D3DVECTOR toSpot = unit(away);
             const float facing = dot(normal, toSpot);
             if (facing <= 0)
                 continue;
