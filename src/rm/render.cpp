@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 namespace rm {
 
 namespace {
@@ -262,52 +267,155 @@ void Renderer::drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCam
 void Renderer::transformVertices(const IDirect3DRMMeshBuilder& mesh,
                                  const D3DRMMATRIX4D& toCamera) {
     const std::size_t vertexCount = mesh.vertices.size();
-    if (scratch.vertices.size() < vertexCount)
-        scratch.vertices.resize(vertexCount);
-    ViewVertex* cache = scratch.vertices.data();
-    for (std::size_t i = 0; i < vertexCount; ++i) {
-        const D3DVECTOR p = transformPoint(toCamera, mesh.vertices[i]);
-        ViewVertex& v = cache[i];
-        v.x = p.x;
-        v.y = p.y;
-        v.z = p.z;
-        v.outside = outsideCode(p.x, p.y, p.z);
-        if (v.outside == 0) {
-            const ScreenPoint s = project(p.x, p.y, p.z);
-            v.screenX = s.x;
-            v.screenY = s.y;
-            v.depth = s.depth;
-        }
+    if (scratch.screen.size() < vertexCount) {
+        scratch.camera.resize(vertexCount);
+        scratch.screen.resize(vertexCount);
+    }
+    D3DVECTOR* camera = scratch.camera.data();
+    ScreenVertex* screen = scratch.screen.data();
+    mesh.vertices.forEachRun([&](const D3DVECTOR* run, std::size_t n) {
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4)
+            transformFourVertices(run + i, toCamera, camera + i, screen + i);
+        for (; i < n; ++i)
+            transformVertex(run[i], toCamera, camera[i], screen[i]);
+        camera += n;
+        screen += n;
+    });
+}
+
+inline void Renderer::transformVertex(const D3DVECTOR& vertex, const D3DRMMATRIX4D& toCamera,
+                                      D3DVECTOR& camera, ScreenVertex& screen) const {
+    const D3DVECTOR p = transformPoint(toCamera, vertex);
+    camera = p;
+    screen.outside = outsideCode(p.x, p.y, p.z);
+    if (screen.outside == 0) {
+        const ScreenPoint s = project(p.x, p.y, p.z);
+        screen.x = s.x;
+        screen.y = s.y;
+        screen.depth = s.depth;
     }
 }
+
+#if defined(__SSE2__)
+// Each step is the one transformPoint, outsideCode, project and toSubPixels take, in the
+// same order, and SSE arithmetic rounds as the scalar one does: the results are the same
+// bits.
+void Renderer::transformFourVertices(const D3DVECTOR* vertices, const D3DRMMATRIX4D& toCamera,
+                                     D3DVECTOR* camera, ScreenVertex* screen) const {
+    const __m128 x = _mm_setr_ps(vertices[0].x, vertices[1].x, vertices[2].x, vertices[3].x);
+    const __m128 y = _mm_setr_ps(vertices[0].y, vertices[1].y, vertices[2].y, vertices[3].y);
+    const __m128 z = _mm_setr_ps(vertices[0].z, vertices[1].z, vertices[2].z, vertices[3].z);
+    const auto column = [&](int j) {
+        const auto& m = toCamera.m;
+        return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(m[0][j])),
+                                                _mm_mul_ps(y, _mm_set1_ps(m[1][j]))),
+                                     _mm_mul_ps(z, _mm_set1_ps(m[2][j]))),
+                          _mm_set1_ps(m[3][j]));
+    };
+    const __m128 px = column(0);
+    const __m128 py = column(1);
+    const __m128 pz = column(2);
+    alignas(16) float cx[4], cy[4], cz[4];
+    _mm_store_ps(cx, px);
+    _mm_store_ps(cy, py);
+    _mm_store_ps(cz, pz);
+    for (int k = 0; k < 4; ++k)
+        camera[k] = {cx[k], cy[k], cz[k]};
+
+    const __m128 zero = _mm_setzero_ps();
+    // v - v is 0 exactly for a finite v, NaN for an infinite or NaN one.
+    const __m128 finite = _mm_and_ps(
+        _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(px, px), zero), _mm_cmpeq_ps(_mm_sub_ps(py, py), zero)),
+        _mm_cmpeq_ps(_mm_sub_ps(pz, pz), zero));
+    const __m128 reachX = perspective ? _mm_mul_ps(_mm_set1_ps(sideX), pz) : _mm_set1_ps(sideX);
+    const __m128 reachY = perspective ? _mm_mul_ps(_mm_set1_ps(sideY), pz) : _mm_set1_ps(sideY);
+    const auto below = [&](__m128 value, std::uint32_t plane) {
+        return _mm_and_si128(_mm_castps_si128(_mm_cmplt_ps(value, zero)),
+                             _mm_set1_epi32(static_cast<int>(plane)));
+    };
+    const __m128i planes = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(below(_mm_sub_ps(pz, _mm_set1_ps(viewport.front)), OutsideFront),
+                                  below(_mm_sub_ps(_mm_set1_ps(viewport.back), pz), OutsideBack)),
+                     _mm_or_si128(below(_mm_add_ps(px, reachX), OutsideLeft),
+                                  below(_mm_sub_ps(reachX, px), OutsideRight))),
+        _mm_or_si128(below(_mm_add_ps(py, reachY), OutsideBottom),
+                     below(_mm_sub_ps(reachY, py), OutsideTop)));
+    const __m128i finiteBits = _mm_castps_si128(finite);
+    const __m128i outside =
+        _mm_or_si128(_mm_and_si128(finiteBits, planes),
+                     _mm_andnot_si128(finiteBits, _mm_set1_epi32(static_cast<int>(Unusable))));
+
+    __m128 sx, sy, depth;
+    if (perspective) {
+        // max(front / 2, z) is z unless z < front / 2, as std::max(z, front / 2) is.
+        const __m128 inverse =
+            _mm_div_ps(_mm_set1_ps(1), _mm_max_ps(_mm_set1_ps(viewport.front * 0.5f), pz));
+        sx = _mm_add_ps(_mm_set1_ps(centreX),
+                        _mm_mul_ps(_mm_mul_ps(px, _mm_set1_ps(scale)), inverse));
+        sy = _mm_sub_ps(_mm_set1_ps(centreY),
+                        _mm_mul_ps(_mm_mul_ps(py, _mm_set1_ps(scale)), inverse));
+        depth = _mm_sub_ps(_mm_set1_ps(depthA), _mm_mul_ps(_mm_set1_ps(depthB), inverse));
+    } else {
+        sx = _mm_add_ps(_mm_set1_ps(centreX), _mm_mul_ps(px, _mm_set1_ps(scale)));
+        sy = _mm_sub_ps(_mm_set1_ps(centreY), _mm_mul_ps(py, _mm_set1_ps(scale)));
+        depth = _mm_sub_ps(_mm_mul_ps(pz, _mm_set1_ps(depthA)), _mm_set1_ps(depthB));
+    }
+    // toSubPixels: the clamp agrees with std::clamp on every number (NaN belongs to a
+    // vertex outside, whose place is not used), then half away from zero and truncation.
+    const auto subPixels = [](__m128 place) {
+        const __m128 scaled =
+            _mm_min_ps(_mm_max_ps(_mm_mul_ps(place, _mm_set1_ps(static_cast<float>(SubPixel))),
+                                  _mm_set1_ps(-1.0e9f)),
+                       _mm_set1_ps(1.0e9f));
+        const __m128 half = _mm_or_ps(_mm_and_ps(scaled, _mm_set1_ps(-0.0f)), _mm_set1_ps(0.5f));
+        return _mm_castsi128_ps(_mm_cvttps_epi32(_mm_add_ps(scaled, half)));
+    };
+    __m128 r0 = subPixels(sx);
+    __m128 r1 = subPixels(sy);
+    __m128 r2 = depth;
+    __m128 r3 = _mm_castsi128_ps(outside);
+    // Four lanes of four fields into four ScreenVertex records.
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    static_assert(sizeof(ScreenVertex) == 16);
+    _mm_storeu_ps(reinterpret_cast<float*>(screen + 0), r0);
+    _mm_storeu_ps(reinterpret_cast<float*>(screen + 1), r1);
+    _mm_storeu_ps(reinterpret_cast<float*>(screen + 2), r2);
+    _mm_storeu_ps(reinterpret_cast<float*>(screen + 3), r3);
+}
+#else
+void Renderer::transformFourVertices(const D3DVECTOR* vertices, const D3DRMMATRIX4D& toCamera,
+                                     D3DVECTOR* camera, ScreenVertex* screen) const {
+    for (int k = 0; k < 4; ++k)
+        transformVertex(vertices[k], toCamera, camera[k], screen[k]);
+}
+#endif
 
 inline int Renderer::clipAndProject(const IDirect3DRMFace& face, ScreenPoint* points,
                                     bool* edgeIsOriginal) const {
     const int corners = face.corners;
     if (corners < 3)
         return 0;
-    const ViewVertex* cache = scratch.vertices.data();
+    const ScreenVertex* screen = scratch.screen.data();
     std::uint32_t all = ~0u;
     std::uint32_t any = 0;
     for (int k = 0; k < corners; ++k) {
-        const std::uint32_t code = cache[face.vertexIndices[k]].outside;
-        all &= code;
-        any |= code;
+        const ScreenVertex& v = screen[face.vertexIndices[k]];
+        all &= v.outside;
+        any |= v.outside;
+        // Only used when every corner is inside, but read now, with the code beside it.
+        points[k] = {v.x, v.y, v.depth};
+        edgeIsOriginal[k] = true;
     }
     if (all != 0 || (any & Unusable) != 0)
         return 0;
     // Inside every plane: the corners were projected with their vertices.
-    if (any == 0) {
-        for (int k = 0; k < corners; ++k) {
-            const ViewVertex& v = cache[face.vertexIndices[k]];
-            points[k] = {v.screenX, v.screenY, v.depth};
-            edgeIsOriginal[k] = true;
-        }
+    if (any == 0)
         return corners;
-    }
+    const D3DVECTOR* camera = scratch.camera.data();
     ClipVertex clipped[2][MaxClipCorners];
     for (int k = 0; k < corners; ++k) {
-        const ViewVertex& v = cache[face.vertexIndices[k]];
+        const D3DVECTOR& v = camera[face.vertexIndices[k]];
         clipped[0][k] = {v.x, v.y, v.z, true};
     }
     const ClipVertex* in = clipped[0];
@@ -377,9 +485,9 @@ DWORD Renderer::shade(const IDirect3DRMFace& face, D3DVECTOR normal) const {
             amount = std::max(0.0f, -dot(normal, source.direction));
         } else if (source.type == D3DRMLIGHT_SPOT) {
             if (!centreKnown) {
-                const ViewVertex* cache = scratch.vertices.data();
+                const D3DVECTOR* camera = scratch.camera.data();
                 for (int k = 0; k < face.corners; ++k) {
-                    const ViewVertex& v = cache[face.vertexIndices[k]];
+                    const D3DVECTOR& v = camera[face.vertexIndices[k]];
                     centre.x += v.x;
                     centre.y += v.y;
                     centre.z += v.z;
@@ -497,6 +605,38 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     const int rowPitch = pitch;
     float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(y0) * depthPitch;
     platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(y0) * pitch;
+    // A triangle of a few pixels, the common one of a fine mesh, is walked whole without a
+    // branch per pixel: whether a pixel is covered and nearer is a coin toss that the
+    // processor would mostly guess wrong. The steps are those of the loop below.
+    constexpr int Small = 4;
+    if (x1 - x0 < Small && y1 - y0 < Small) {
+        for (int y = y0; y <= y1; ++y) {
+            std::int64_t w0 = e0.value;
+            std::int64_t w1 = e1.value;
+            std::int64_t w2 = e2.value;
+            float depth = depthRow;
+            for (int x = x0; x <= x1; ++x) {
+                const float stored = depthLine[x];
+                const bool nearer = ((w0 | w1 | w2) >= 0) & (depth < stored);
+                depthLine[x] = nearer ? depth : stored;
+                platform::BYTE* at = pixelLine + x * Bytes;
+                const DWORD old =
+                    Bytes == 3 ? platform::loadPixel(at, 24) : platform::loadPixel(at, 16);
+                writePixel<Bytes>(at, nearer ? colour : old);
+                w0 += e0.stepX;
+                w1 += e1.stepX;
+                w2 += e2.stepX;
+                depth += depthX;
+            }
+            e0.value += e0.stepY;
+            e1.value += e1.stepY;
+            e2.value += e2.stepY;
+            depthRow += depthY;
+            depthLine += depthPitch;
+            pixelLine += rowPitch;
+        }
+        return;
+    }
     // The outside start of a row is skipped eight pixels at a time: an edge whose value
     // grows along the row and is still negative seven pixels on is negative all the way.
     constexpr int Block = 8;

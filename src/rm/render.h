@@ -12,13 +12,13 @@ namespace rm {
 // Red, green and blue bytes as a pixel value of the device's surface.
 using platform::packPixel;
 
-// A mesh builder's vertex in the camera's space, with the clipping planes it is outside of
-// and, when it is inside all of them, its place on the device.
-struct ViewVertex {
-    float x, y, z;
-    std::uint32_t outside;
-    std::int32_t screenX, screenY; // sub-pixels (render.cpp's SubPixel to a pixel)
+// A mesh builder's vertex as the face loop reads it, in 16 bytes: the clipping planes it is
+// outside of and, only when it is inside all of them, its place on the device in sub-pixels
+// (render.cpp's SubPixel to a pixel) and its depth.
+struct ScreenVertex {
+    std::int32_t x, y;
     float depth;
+    std::uint32_t outside;
 };
 
 // A light in the camera's space: position and (unit) direction where they matter.
@@ -30,7 +30,10 @@ struct ViewLight {
 };
 
 struct RenderScratch {
-    std::vector<ViewVertex> vertices;
+    // Each vertex of the mesh being drawn in the camera's space (for cutting faces and
+    // finding their centres) and on the device.
+    std::vector<D3DVECTOR> camera;
+    std::vector<ScreenVertex> screen;
     std::vector<ViewLight> lights;
 };
 
@@ -59,6 +62,13 @@ private:
     // Transform: every vertex of `mesh` into the camera's space with its outside code, and
     // its place on the device when it is inside every plane.
     void transformVertices(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
+    void transformVertex(const D3DVECTOR& vertex, const D3DRMMATRIX4D& toCamera, D3DVECTOR& camera,
+                         ScreenVertex& screen) const;
+    // Four vertices at once with the same operations as transformVertex, in the processor's
+    // four-wide registers where it has them; the screen place and depth of a vertex outside
+    // a plane are left undefined.
+    void transformFourVertices(const D3DVECTOR* vertices, const D3DRMMATRIX4D& toCamera,
+                               D3DVECTOR* camera, ScreenVertex* screen) const;
     // Clip and project: the face's polygon cut to the view, its corners on the device in
     // `points` with the flags of the edges that are the face's own. Returns the number of
     // corners, less than 3 when nothing of the face is to be drawn.
