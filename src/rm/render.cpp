@@ -264,26 +264,6 @@ void Renderer::drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCam
     });
 }
 
-void Renderer::transformVertices(const IDirect3DRMMeshBuilder& mesh,
-                                 const D3DRMMATRIX4D& toCamera) {
-    const std::size_t vertexCount = mesh.vertices.size();
-    if (scratch.screen.size() < vertexCount) {
-        scratch.camera.resize(vertexCount);
-        scratch.screen.resize(vertexCount);
-    }
-    D3DVECTOR* camera = scratch.camera.data();
-    ScreenVertex* screen = scratch.screen.data();
-    mesh.vertices.forEachRun([&](const D3DVECTOR* run, std::size_t n) {
-        std::size_t i = 0;
-        for (; i + 4 <= n; i += 4)
-            transformFourVertices(run + i, toCamera, camera + i, screen + i);
-        for (; i < n; ++i)
-            transformVertex(run[i], toCamera, camera[i], screen[i]);
-        camera += n;
-        screen += n;
-    });
-}
-
 inline void Renderer::transformVertex(const D3DVECTOR& vertex, const D3DRMMATRIX4D& toCamera,
                                       D3DVECTOR& camera, ScreenVertex& screen) const {
     const D3DVECTOR p = transformPoint(toCamera, vertex);
@@ -298,20 +278,43 @@ inline void Renderer::transformVertex(const D3DVECTOR& vertex, const D3DRMMATRIX
 }
 
 #if defined(__SSE2__)
+// Loaded once per mesh: in the loop, the stores of the results could for all the compiler
+// knows change the matrix and the viewport, and it would load them again for every four.
+struct Renderer::FourWide {
+    __m128 m[4][3];
+    __m128 sideX, sideY, front, back, halfFront, centreX, centreY, scale, depthA, depthB;
+};
+
+Renderer::FourWide Renderer::fourWide(const D3DRMMATRIX4D& toCamera) const {
+    FourWide c;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            c.m[i][j] = _mm_set1_ps(toCamera.m[i][j]);
+    c.sideX = _mm_set1_ps(sideX);
+    c.sideY = _mm_set1_ps(sideY);
+    c.front = _mm_set1_ps(viewport.front);
+    c.back = _mm_set1_ps(viewport.back);
+    c.halfFront = _mm_set1_ps(viewport.front * 0.5f);
+    c.centreX = _mm_set1_ps(centreX);
+    c.centreY = _mm_set1_ps(centreY);
+    c.scale = _mm_set1_ps(scale);
+    c.depthA = _mm_set1_ps(depthA);
+    c.depthB = _mm_set1_ps(depthB);
+    return c;
+}
+
 // Each step is the one transformPoint, outsideCode, project and toSubPixels take, in the
 // same order, and SSE arithmetic rounds as the scalar one does: the results are the same
 // bits.
-void Renderer::transformFourVertices(const D3DVECTOR* vertices, const D3DRMMATRIX4D& toCamera,
+void Renderer::transformFourVertices(const D3DVECTOR* vertices, const FourWide& c,
                                      D3DVECTOR* camera, ScreenVertex* screen) const {
     const __m128 x = _mm_setr_ps(vertices[0].x, vertices[1].x, vertices[2].x, vertices[3].x);
     const __m128 y = _mm_setr_ps(vertices[0].y, vertices[1].y, vertices[2].y, vertices[3].y);
     const __m128 z = _mm_setr_ps(vertices[0].z, vertices[1].z, vertices[2].z, vertices[3].z);
     const auto column = [&](int j) {
-        const auto& m = toCamera.m;
-        return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(m[0][j])),
-                                                _mm_mul_ps(y, _mm_set1_ps(m[1][j]))),
-                                     _mm_mul_ps(z, _mm_set1_ps(m[2][j]))),
-                          _mm_set1_ps(m[3][j]));
+        return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.m[0][j]), _mm_mul_ps(y, c.m[1][j])),
+                                     _mm_mul_ps(z, c.m[2][j])),
+                          c.m[3][j]);
     };
     const __m128 px = column(0);
     const __m128 py = column(1);
@@ -328,19 +331,19 @@ void Renderer::transformFourVertices(const D3DVECTOR* vertices, const D3DRMMATRI
     const __m128 finite = _mm_and_ps(
         _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(px, px), zero), _mm_cmpeq_ps(_mm_sub_ps(py, py), zero)),
         _mm_cmpeq_ps(_mm_sub_ps(pz, pz), zero));
-    const __m128 reachX = perspective ? _mm_mul_ps(_mm_set1_ps(sideX), pz) : _mm_set1_ps(sideX);
-    const __m128 reachY = perspective ? _mm_mul_ps(_mm_set1_ps(sideY), pz) : _mm_set1_ps(sideY);
+    const __m128 reachX = perspective ? _mm_mul_ps(c.sideX, pz) : c.sideX;
+    const __m128 reachY = perspective ? _mm_mul_ps(c.sideY, pz) : c.sideY;
     const auto below = [&](__m128 value, std::uint32_t plane) {
         return _mm_and_si128(_mm_castps_si128(_mm_cmplt_ps(value, zero)),
                              _mm_set1_epi32(static_cast<int>(plane)));
     };
-    const __m128i planes = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(below(_mm_sub_ps(pz, _mm_set1_ps(viewport.front)), OutsideFront),
-                                  below(_mm_sub_ps(_mm_set1_ps(viewport.back), pz), OutsideBack)),
-                     _mm_or_si128(below(_mm_add_ps(px, reachX), OutsideLeft),
-                                  below(_mm_sub_ps(reachX, px), OutsideRight))),
-        _mm_or_si128(below(_mm_add_ps(py, reachY), OutsideBottom),
-                     below(_mm_sub_ps(reachY, py), OutsideTop)));
+    const __m128i planes =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(below(_mm_sub_ps(pz, c.front), OutsideFront),
+                                               below(_mm_sub_ps(c.back, pz), OutsideBack)),
+                                  _mm_or_si128(below(_mm_add_ps(px, reachX), OutsideLeft),
+                                               below(_mm_sub_ps(reachX, px), OutsideRight))),
+                     _mm_or_si128(below(_mm_add_ps(py, reachY), OutsideBottom),
+                                  below(_mm_sub_ps(reachY, py), OutsideTop)));
     const __m128i finiteBits = _mm_castps_si128(finite);
     const __m128i outside =
         _mm_or_si128(_mm_and_si128(finiteBits, planes),
@@ -349,17 +352,14 @@ void Renderer::transformFourVertices(const D3DVECTOR* vertices, const D3DRMMATRI
     __m128 sx, sy, depth;
     if (perspective) {
         // max(front / 2, z) is z unless z < front / 2, as std::max(z, front / 2) is.
-        const __m128 inverse =
-            _mm_div_ps(_mm_set1_ps(1), _mm_max_ps(_mm_set1_ps(viewport.front * 0.5f), pz));
-        sx = _mm_add_ps(_mm_set1_ps(centreX),
-                        _mm_mul_ps(_mm_mul_ps(px, _mm_set1_ps(scale)), inverse));
-        sy = _mm_sub_ps(_mm_set1_ps(centreY),
-                        _mm_mul_ps(_mm_mul_ps(py, _mm_set1_ps(scale)), inverse));
-        depth = _mm_sub_ps(_mm_set1_ps(depthA), _mm_mul_ps(_mm_set1_ps(depthB), inverse));
+        const __m128 inverse = _mm_div_ps(_mm_set1_ps(1), _mm_max_ps(c.halfFront, pz));
+        sx = _mm_add_ps(c.centreX, _mm_mul_ps(_mm_mul_ps(px, c.scale), inverse));
+        sy = _mm_sub_ps(c.centreY, _mm_mul_ps(_mm_mul_ps(py, c.scale), inverse));
+        depth = _mm_sub_ps(c.depthA, _mm_mul_ps(c.depthB, inverse));
     } else {
-        sx = _mm_add_ps(_mm_set1_ps(centreX), _mm_mul_ps(px, _mm_set1_ps(scale)));
-        sy = _mm_sub_ps(_mm_set1_ps(centreY), _mm_mul_ps(py, _mm_set1_ps(scale)));
-        depth = _mm_sub_ps(_mm_mul_ps(pz, _mm_set1_ps(depthA)), _mm_set1_ps(depthB));
+        sx = _mm_add_ps(c.centreX, _mm_mul_ps(px, c.scale));
+        sy = _mm_sub_ps(c.centreY, _mm_mul_ps(py, c.scale));
+        depth = _mm_sub_ps(_mm_mul_ps(pz, c.depthA), c.depthB);
     }
     // toSubPixels: the clamp agrees with std::clamp on every number (NaN belongs to a
     // vertex outside, whose place is not used), then half away from zero and truncation.
@@ -384,12 +384,41 @@ void Renderer::transformFourVertices(const D3DVECTOR* vertices, const D3DRMMATRI
     _mm_storeu_ps(reinterpret_cast<float*>(screen + 3), r3);
 }
 #else
-void Renderer::transformFourVertices(const D3DVECTOR* vertices, const D3DRMMATRIX4D& toCamera,
+struct Renderer::FourWide {
+    D3DRMMATRIX4D toCamera;
+};
+
+Renderer::FourWide Renderer::fourWide(const D3DRMMATRIX4D& toCamera) const {
+    return {toCamera};
+}
+
+void Renderer::transformFourVertices(const D3DVECTOR* vertices, const FourWide& c,
                                      D3DVECTOR* camera, ScreenVertex* screen) const {
     for (int k = 0; k < 4; ++k)
-        transformVertex(vertices[k], toCamera, camera[k], screen[k]);
+        transformVertex(vertices[k], c.toCamera, camera[k], screen[k]);
 }
 #endif
+
+void Renderer::transformVertices(const IDirect3DRMMeshBuilder& mesh,
+                                 const D3DRMMATRIX4D& toCamera) {
+    const std::size_t vertexCount = mesh.vertices.size();
+    if (scratch.screen.size() < vertexCount) {
+        scratch.camera.resize(vertexCount);
+        scratch.screen.resize(vertexCount);
+    }
+    D3DVECTOR* camera = scratch.camera.data();
+    ScreenVertex* screen = scratch.screen.data();
+    const FourWide constants = fourWide(toCamera);
+    mesh.vertices.forEachRun([&](const D3DVECTOR* run, std::size_t n) {
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4)
+            transformFourVertices(run + i, constants, camera + i, screen + i);
+        for (; i < n; ++i)
+            transformVertex(run[i], toCamera, camera[i], screen[i]);
+        camera += n;
+        screen += n;
+    });
+}
 
 inline int Renderer::clipAndProject(const IDirect3DRMFace& face, ScreenPoint* points,
                                     bool* edgeIsOriginal) const {
@@ -405,13 +434,22 @@ inline int Renderer::clipAndProject(const IDirect3DRMFace& face, ScreenPoint* po
         any |= v.outside;
         // Only used when every corner is inside, but read now, with the code beside it.
         points[k] = {v.x, v.y, v.depth};
-        edgeIsOriginal[k] = true;
     }
     if (all != 0 || (any & Unusable) != 0)
         return 0;
     // Inside every plane: the corners were projected with their vertices.
-    if (any == 0)
+    if (any == 0) {
+        // Only the wireframe looks at which edges are the face's own.
+        if (wireframe)
+            std::fill(edgeIsOriginal, edgeIsOriginal + corners, true);
         return corners;
+    }
+    return cutAndProject(face, any, points, edgeIsOriginal);
+}
+
+int Renderer::cutAndProject(const IDirect3DRMFace& face, std::uint32_t planes, ScreenPoint* points,
+                            bool* edgeIsOriginal) const {
+    const int corners = face.corners;
     const D3DVECTOR* camera = scratch.camera.data();
     ClipVertex clipped[2][MaxClipCorners];
     for (int k = 0; k < corners; ++k) {
@@ -419,7 +457,7 @@ inline int Renderer::clipAndProject(const IDirect3DRMFace& face, ScreenPoint* po
         clipped[0][k] = {v.x, v.y, v.z, true};
     }
     const ClipVertex* in = clipped[0];
-    const int count = clip(clipped[0], clipped[1], corners, any, &in);
+    const int count = clip(clipped[0], clipped[1], corners, planes, &in);
     if (count < 3)
         return 0;
     for (int k = 0; k < count; ++k) {

@@ -66,14 +66,20 @@ private:
                          ScreenVertex& screen) const;
     // Four vertices at once with the same operations as transformVertex, in the processor's
     // four-wide registers where it has them; the screen place and depth of a vertex outside
-    // a plane are left undefined.
-    void transformFourVertices(const D3DVECTOR* vertices, const D3DRMMATRIX4D& toCamera,
+    // a plane are left undefined. `constants` are fourWide's of the same transform.
+    struct FourWide;
+    FourWide fourWide(const D3DRMMATRIX4D& toCamera) const;
+    void transformFourVertices(const D3DVECTOR* vertices, const FourWide& constants,
                                D3DVECTOR* camera, ScreenVertex* screen) const;
     // Clip and project: the face's polygon cut to the view, its corners on the device in
     // `points` with the flags of the edges that are the face's own. Returns the number of
     // corners, less than 3 when nothing of the face is to be drawn.
     int clipAndProject(const IDirect3DRMFace& face, ScreenPoint* points,
                        bool* edgeIsOriginal) const;
+    // The part of clipAndProject for a face crossing the `planes`, apart so that the common
+    // face, inside every plane, does not pay for its working memory.
+    int cutAndProject(const IDirect3DRMFace& face, std::uint32_t planes, ScreenPoint* points,
+                      bool* edgeIsOriginal) const;
     // Cuts the polygon of `count` corners in `first` by each plane named in `planes`,
     // working between `first` and `second`; `result` points at the one holding the cut
     // polygon, whose number of corners is returned.
