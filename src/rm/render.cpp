@@ -83,7 +83,12 @@ unsigned toByte(float value) {
         return 0;
     if (value >= 1)
         return 255;
+#if defined(__SSE2__)
+    // What lrint does, rounding as the processor is set to, without the library call.
+    return static_cast<unsigned>(_mm_cvtss_si32(_mm_set_ss(value * 255)));
+#else
     return static_cast<unsigned>(std::lrint(value * 255));
+#endif
 }
 
 template <int Bytes>
@@ -105,12 +110,15 @@ constexpr int pixelOf(std::int32_t subPixels) {
     return subPixels >> SubPixelBits;
 }
 
+// The shoelace sum of x(i) y(i + 1) - x(i + 1) y(i), gathered as x(i) (y(i + 1) - y(i - 1)):
+// the same integer with one product a corner.
 std::int64_t doubleArea(const ScreenPoint* points, int count) {
     std::int64_t sum = 0;
+    std::int64_t previousY = points[count - 1].y;
     for (int i = 0; i < count; ++i) {
-        const ScreenPoint& a = points[i];
-        const ScreenPoint& b = points[i + 1 < count ? i + 1 : 0];
-        sum += std::int64_t{a.x} * b.y - std::int64_t{b.x} * a.y;
+        const std::int64_t nextY = points[i + 1 < count ? i + 1 : 0].y;
+        sum += points[i].x * (nextY - previousY);
+        previousY = points[i].y;
     }
     return sum;
 }
@@ -589,6 +597,50 @@ void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal
     }
 }
 
+namespace {
+
+// The depth at the first pixel centre of a triangle's box and its steps across and down.
+struct DepthPlane {
+    float x, y, first;
+};
+
+inline DepthPlane depthPlane(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
+                             int x0, int y0) {
+    const float ax = static_cast<float>(a.x) / SubPixel;
+    const float ay = static_cast<float>(a.y) / SubPixel;
+    const float ex1 = static_cast<float>(b.x - a.x) / SubPixel;
+    const float ey1 = static_cast<float>(b.y - a.y) / SubPixel;
+    const float ex2 = static_cast<float>(c.x - a.x) / SubPixel;
+    const float ey2 = static_cast<float>(c.y - a.y) / SubPixel;
+    const float determinant = ex1 * ey2 - ex2 * ey1;
+    const float d1 = b.depth - a.depth;
+    const float d2 = c.depth - a.depth;
+    const float depthX = (d1 * ey2 - d2 * ey1) / determinant;
+    const float depthY = (ex1 * d2 - ex2 * d1) / determinant;
+    return {depthX, depthY,
+            a.depth + depthX * (static_cast<float>(x0) + 0.5f - ax) +
+                depthY * (static_cast<float>(y0) + 0.5f - ay)};
+}
+
+// An edge function at the box's first pixel centre and its steps, in sub-pixels squared:
+// not negative for a centre inside the edge or on it when it is a top or a left edge.
+template <class Integer>
+struct Edge {
+    Integer value, stepX, stepY;
+};
+
+template <class Integer>
+inline Edge<Integer> edgeFunction(const ScreenPoint& from, const ScreenPoint& to,
+                                  std::int32_t sampleX, std::int32_t sampleY) {
+    const Integer dx = to.x - from.x;
+    const Integer dy = to.y - from.y;
+    const bool topOrLeft = dy < 0 || (dy == 0 && dx > 0);
+    return {dx * (sampleY - from.y) - dy * (sampleX - from.x) - (topOrLeft ? 0 : 1), -dy * SubPixel,
+            dx * SubPixel};
+}
+
+} // namespace
+
 // Pixels whose centres lie inside the triangle, plus those exactly on a top or a left edge:
 // of two triangles sharing an edge, exactly one takes each pixel on it.
 template <int Bytes>
@@ -606,75 +658,76 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     const int y1 = std::min(bottom, pixelOf(std::max({a.y, b.y, c.y}) - Half));
     if (x0 > x1 || y0 > y1)
         return;
-
     const std::int32_t sampleX = x0 * SubPixel + Half;
     const std::int32_t sampleY = y0 * SubPixel + Half;
-    struct Edge {
-        std::int64_t value, stepX, stepY;
-    };
-    const auto edge = [&](const ScreenPoint& from, const ScreenPoint& to) {
-        const std::int64_t dx = to.x - from.x;
-        const std::int64_t dy = to.y - from.y;
-        const bool topOrLeft = dy < 0 || (dy == 0 && dx > 0);
-        return Edge{dx * (sampleY - from.y) - dy * (sampleX - from.x) - (topOrLeft ? 0 : 1),
-                    -dy * SubPixel, dx * SubPixel};
-    };
-    Edge e0 = edge(a, b);
-    Edge e1 = edge(b, c);
-    Edge e2 = edge(c, a);
+    const DepthPlane plane = depthPlane(a, b, c, x0, y0);
 
-    const float ax = static_cast<float>(a.x) / SubPixel;
-    const float ay = static_cast<float>(a.y) / SubPixel;
-    const float ex1 = static_cast<float>(b.x - a.x) / SubPixel;
-    const float ey1 = static_cast<float>(b.y - a.y) / SubPixel;
-    const float ex2 = static_cast<float>(c.x - a.x) / SubPixel;
-    const float ey2 = static_cast<float>(c.y - a.y) / SubPixel;
-    const float determinant = ex1 * ey2 - ex2 * ey1;
-    const float d1 = b.depth - a.depth;
-    const float d2 = c.depth - a.depth;
-    const float depthX = (d1 * ey2 - d2 * ey1) / determinant;
-    const float depthY = (ex1 * d2 - ex2 * d1) / determinant;
-    float depthRow = a.depth + depthX * (static_cast<float>(x0) + 0.5f - ax) +
-                     depthY * (static_cast<float>(y0) + 0.5f - ay);
-
-    // In locals: the pixel stores may alias anything, and would have the device's fields
-    // read again on every row.
-    const std::ptrdiff_t depthPitch = device.width;
-    const int rowPitch = pitch;
-    float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(y0) * depthPitch;
-    platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(y0) * pitch;
-    // A triangle of a few pixels, the common one of a fine mesh, is walked whole without a
-    // branch per pixel: whether a pixel is covered and nearer is a coin toss that the
-    // processor would mostly guess wrong. The steps are those of the loop below.
+    // A triangle of a few pixels, the common one of a fine mesh, is walked here with few
+    // live values and without a branch per pixel: whether a pixel is covered and nearer is
+    // a coin toss. Spanning under 8 pixels each way, its edge values stay far inside 32
+    // bits (under 2 x 128 x 144). The steps are those of fillLarge's loop.
     constexpr int Small = 4;
-    if (x1 - x0 < Small && y1 - y0 < Small) {
+    constexpr int SmallSpan = 8 * SubPixel;
+    if (x1 - x0 < Small && y1 - y0 < Small &&
+        std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}) < SmallSpan &&
+        std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}) < SmallSpan) {
+        Edge<std::int32_t> e0 = edgeFunction<std::int32_t>(a, b, sampleX, sampleY);
+        Edge<std::int32_t> e1 = edgeFunction<std::int32_t>(b, c, sampleX, sampleY);
+        Edge<std::int32_t> e2 = edgeFunction<std::int32_t>(c, a, sampleX, sampleY);
+        const std::ptrdiff_t depthPitch = device.width;
+        float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(y0) * depthPitch;
+        platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(y0) * pitch;
+        const int rowPitch = pitch;
+        float depthRow = plane.first;
         for (int y = y0; y <= y1; ++y) {
-            std::int64_t w0 = e0.value;
-            std::int64_t w1 = e1.value;
-            std::int64_t w2 = e2.value;
+            std::int32_t w0 = e0.value;
+            std::int32_t w1 = e1.value;
+            std::int32_t w2 = e2.value;
             float depth = depthRow;
             for (int x = x0; x <= x1; ++x) {
                 const float stored = depthLine[x];
                 const bool nearer = ((w0 | w1 | w2) >= 0) & (depth < stored);
                 depthLine[x] = nearer ? depth : stored;
                 platform::BYTE* at = pixelLine + x * Bytes;
-                const DWORD old =
-                    Bytes == 3 ? platform::loadPixel(at, 24) : platform::loadPixel(at, 16);
+                const DWORD old = platform::loadPixel(at, Bytes == 3 ? 24 : 16);
                 writePixel<Bytes>(at, nearer ? colour : old);
                 w0 += e0.stepX;
                 w1 += e1.stepX;
                 w2 += e2.stepX;
-                depth += depthX;
+                depth += plane.x;
             }
             e0.value += e0.stepY;
             e1.value += e1.stepY;
             e2.value += e2.stepY;
-            depthRow += depthY;
+            depthRow += plane.y;
             depthLine += depthPitch;
             pixelLine += rowPitch;
         }
         return;
     }
+    fillLarge<Bytes>(a, b, c, x0, x1, y0, y1, plane.x, plane.y, plane.first, colour);
+}
+
+template <int Bytes>
+#if defined(__GNUC__)
+// Kept out of fillTriangle, whose small triangles would otherwise pay for its registers.
+__attribute__((noinline))
+#endif
+void Renderer::fillLarge(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
+                         int x0, int x1, int y0, int y1, float depthX, float depthY,
+                         float depthRow, DWORD colour) {
+    constexpr int Half = SubPixel / 2;
+    const std::int32_t sampleX = x0 * SubPixel + Half;
+    const std::int32_t sampleY = y0 * SubPixel + Half;
+    Edge<std::int64_t> e0 = edgeFunction<std::int64_t>(a, b, sampleX, sampleY);
+    Edge<std::int64_t> e1 = edgeFunction<std::int64_t>(b, c, sampleX, sampleY);
+    Edge<std::int64_t> e2 = edgeFunction<std::int64_t>(c, a, sampleX, sampleY);
+    // In locals: the pixel stores may alias anything, and would have the device's fields
+    // read again on every row.
+    const std::ptrdiff_t depthPitch = device.width;
+    const int rowPitch = pitch;
+    float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(y0) * depthPitch;
+    platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(y0) * pitch;
     // The outside start of a row is skipped eight pixels at a time: an edge whose value
     // grows along the row and is still negative seven pixels on is negative all the way.
     constexpr int Block = 8;

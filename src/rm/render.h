@@ -98,6 +98,11 @@ private:
     template <int Bytes>
     void fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
                       DWORD colour);
+    // fillTriangle past its box (x0 to x1, y0 to y1, not empty) and its depth plane, for a
+    // triangle too large for its short path.
+    template <int Bytes>
+    void fillLarge(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, int x0, int x1,
+                   int y0, int y1, float depthX, float depthY, float depthRow, DWORD colour);
     template <int Bytes>
     void drawLine(const ScreenPoint& a, const ScreenPoint& b, DWORD colour);
 
