@@ -199,7 +199,6 @@ private:
     friend class platform::ReferenceCounted<IDirect3DRMMeshBuilder>;
     friend class IDirect3DRM;
     friend struct Renderer;
-    friend class IDirect3DRMFace;
     IDirect3DRMMeshBuilder() = default;
     ~IDirect3DRMMeshBuilder();
 
@@ -214,9 +213,10 @@ private:
 
     // The renderer's memory of each face's first-corner normal turned into the camera's
     // space and made unit, in face order: an entry is good while its stamp is
-    // `shadedStamp`. A new stamp, for a change of a normal or of a face's first corner or
-    // for another transform than `shadedFor`, drops them all at once, so each face's unit
-    // normal is worked out once per change instead of once per frame. Written only while
+    // `shadedStamp`. A new stamp, for a change of a normal or for another transform than
+    // `shadedFor`, drops them all at once, so each face's unit normal is worked out once per
+    // change instead of once per frame. (A face's first corner, whose normal it is lit by,
+    // is there before the face is ever drawn and never changes.) Written only while
     // rendering, which never runs alongside a change to the mesh.
     struct ShadedNormal {
         D3DVECTOR normal;

@@ -140,9 +140,6 @@ HRESULT IDirect3DRMFace::AddVertexAndNormalIndexed(DWORD vertex, DWORD normal) {
         return D3DRMERR_BADVALUE;
     vertexIndices[corners] = static_cast<std::int32_t>(vertex);
     normalIndices[corners] = static_cast<std::int32_t>(normal);
-    // The first corner's normal is the one the face is lit by.
-    if (corners == 0)
-        link->owner->forgetShadedNormals();
     ++corners;
     return D3DRM_OK;
 }
