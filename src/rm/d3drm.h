@@ -198,6 +198,7 @@ public:
 private:
     friend class platform::ReferenceCounted<IDirect3DRMMeshBuilder>;
     friend class IDirect3DRM;
+    friend class IDirect3DRMFace;
     friend struct Renderer;
     IDirect3DRMMeshBuilder() = default;
     ~IDirect3DRMMeshBuilder();
@@ -225,7 +226,12 @@ private:
     std::vector<ShadedNormal> shadedNormals;
     D3DRMMATRIX4D shadedFor;
     std::uint32_t shadedStamp = 1;
-    void forgetShadedNormals();
+    // Inline: SetNormal calls it for every corner of a loaded scene.
+    void forgetShadedNormals() {
+        if (++shadedStamp == 0)
+            restartShadedStamps();
+    }
+    void restartShadedStamps();
 };
 
 class IDirect3DRMFace : public platform::ReferenceCounted<IDirect3DRMFace> {

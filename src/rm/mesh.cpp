@@ -63,13 +63,11 @@ HRESULT IDirect3DRMMeshBuilder::SetNormal(DWORD index, D3DVALUE x, D3DVALUE y, D
     return D3DRM_OK;
 }
 
-void IDirect3DRMMeshBuilder::forgetShadedNormals() {
-    if (++shadedStamp == 0) {
-        // After four billion changes the stamps come round again: no old entry may match.
-        for (ShadedNormal& entry : shadedNormals)
-            entry.stamp = 0;
-        shadedStamp = 1;
-    }
+void IDirect3DRMMeshBuilder::restartShadedStamps() {
+    // After four billion changes the stamps come round again: no old entry may match.
+    for (ShadedNormal& entry : shadedNormals)
+        entry.stamp = 0;
+    shadedStamp = 1;
 }
 
 HRESULT IDirect3DRMMeshBuilder::CreateFace(IDirect3DRMFace** face) {
@@ -134,9 +132,10 @@ void IDirect3DRMFace::operator delete(IDirect3DRMFace* face, std::destroying_del
 
 HRESULT IDirect3DRMFace::AddVertexAndNormalIndexed(DWORD vertex, DWORD normal) {
     const IDirect3DRMMeshBuilder* owner = link->owner;
-    if (owner == nullptr || corners >= MaxFaceCorners ||
-        vertex >= static_cast<DWORD>(owner->GetVertexCount()) ||
-        normal >= static_cast<DWORD>(owner->GetNormalCount()))
+    // The arrays' sizes, not GetVertexCount and GetNormalCount, which position-independent
+    // code (the build's, for Qt) calls instead of inlining: 256,000 calls for a loaded scene.
+    if (owner == nullptr || corners >= MaxFaceCorners || vertex >= owner->vertices.size() ||
+        normal >= owner->normals.size())
         return D3DRMERR_BADVALUE;
     vertexIndices[corners] = static_cast<std::int32_t>(vertex);
     normalIndices[corners] = static_cast<std::int32_t>(normal);
