@@ -2,7 +2,10 @@
 // 250 x 250 back buffer, with the view's camera and three lights. Two scenes: the capacity
 // mesh (a sphere of radius 7 made of 32,000 faces of four corners, the 400 at the poles
 // repeating the pole vertex) and the grid of the stored picture (392 triangles), on the
-// stage the render test draws (tests/support/rm_stage.h). Targets: 4 ms and 0.3 ms.
+// stage the render test draws (tests/support/rm_stage.h). Targets, on one thread: the
+// capacity sphere in at most 0.8 ms and at least ten times as fast as Mesa's llvmpipe on one
+// thread culling back faces, timed in the same run (bench/anchor/run-mesa-anchor.sh); the
+// grid in 0.3 ms.
 #include "rm/d3drm.h"
 #include "support/rm_stage.h"
 

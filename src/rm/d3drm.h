@@ -15,9 +15,11 @@
 #include "platform/ddraw.h"
 #include "platform/reference_counted.h"
 #include "platform/types.h"
+#include "rm/block_array.h"
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace rm {
@@ -175,12 +177,15 @@ public:
     // D3DRMERR_BADVALUE for an index the mesh builder does not have.
     HRESULT SetVertex(DWORD index, D3DVALUE x, D3DVALUE y, D3DVALUE z);
     HRESULT SetNormal(DWORD index, D3DVALUE x, D3DVALUE y, D3DVALUE z);
-    // A new face belonging to this mesh builder, not yet among its faces.
+    // A new face belonging to this mesh builder, not yet among its faces. Its address stays
+    // the same until its last Release. E_OUTOFMEMORY (and a null face) when no memory is
+    // left for it.
     HRESULT CreateFace(IDirect3DRMFace** face);
     // Appends `face` (made by this mesh builder's CreateFace) to its faces; faces are
     // numbered in adding order. D3DRMERR_BADVALUE for a face made elsewhere or already
-    // added. The mesh builder holds its faces; when it goes, a face still held elsewhere
-    // stays valid but has no mesh builder any more.
+    // added; E_OUTOFMEMORY, changing nothing, when the list of faces cannot grow. The mesh
+    // builder holds its faces; when it goes, a face still held elsewhere stays valid but has
+    // no mesh builder any more.
     HRESULT AddFace(IDirect3DRMFace* face);
 
     int GetVertexCount() const;
@@ -193,16 +198,40 @@ public:
 private:
     friend class platform::ReferenceCounted<IDirect3DRMMeshBuilder>;
     friend class IDirect3DRM;
+    friend class IDirect3DRMFace;
     friend struct Renderer;
     IDirect3DRMMeshBuilder() = default;
     ~IDirect3DRMMeshBuilder();
 
-    std::vector<D3DVECTOR> vertices;
-    std::vector<D3DVECTOR> normals;
+    // Blocks of 4,096 entries (48 KB, 32 KB for the faces): small enough for the heap to
+    // hand the same memory to the next mesh builder, large enough to be walked like arrays.
+    BlockArray<D3DVECTOR, 12> vertices;
+    BlockArray<D3DVECTOR, 12> normals;
     // Each added face is held by one reference.
-    std::vector<IDirect3DRMFace*> faces;
+    BlockArray<IDirect3DRMFace*, 12> faces;
     // Shared with the faces made here, so a face outliving this mesh builder knows it.
     MeshLink* link = nullptr;
+
+    // The renderer's memory of each face's first-corner normal turned into the camera's
+    // space and made unit, in face order: an entry is good while its stamp is
+    // `shadedStamp`. A new stamp, for a change of a normal or for another transform than
+    // `shadedFor`, drops them all at once, so each face's unit normal is worked out once per
+    // change instead of once per frame. (A face's first corner, whose normal it is lit by,
+    // is there before the face is ever drawn and never changes.) Written only while
+    // rendering, which never runs alongside a change to the mesh.
+    struct ShadedNormal {
+        D3DVECTOR normal;
+        std::uint32_t stamp;
+    };
+    std::vector<ShadedNormal> shadedNormals;
+    D3DRMMATRIX4D shadedFor;
+    std::uint32_t shadedStamp = 1;
+    // Inline: SetNormal calls it for every corner of a loaded scene.
+    void forgetShadedNormals() {
+        if (++shadedStamp == 0)
+            restartShadedStamps();
+    }
+    void restartShadedStamps();
 };
 
 class IDirect3DRMFace : public platform::ReferenceCounted<IDirect3DRMFace> {
@@ -222,9 +251,13 @@ public:
 private:
     friend class platform::ReferenceCounted<IDirect3DRMFace>;
     friend class IDirect3DRMMeshBuilder;
+    friend struct MeshLink;
     friend struct Renderer;
     IDirect3DRMFace() = default;
-    ~IDirect3DRMFace();
+    ~IDirect3DRMFace() = default;
+    // A face lives in a block of its mesh builder's link (MeshLink), not on the heap of its
+    // own: the last Release gives its place back there and drops the face's hold on the link.
+    static void operator delete(IDirect3DRMFace* face, std::destroying_delete_t);
 
     MeshLink* link = nullptr;
     bool added = false;

@@ -31,7 +31,8 @@ HRESULT IDirect3DRM::CreateMeshBuilder(IDirect3DRMMeshBuilder** meshBuilder) {
     auto* link = new (std::nothrow) MeshLink();
     *meshBuilder = link != nullptr ? new (std::nothrow) IDirect3DRMMeshBuilder() : nullptr;
     if (*meshBuilder == nullptr) {
-        delete link;
+        if (link != nullptr)
+            link->Release();
         return platform::E_OUTOFMEMORY;
     }
     link->owner = *meshBuilder;

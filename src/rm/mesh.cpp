@@ -5,9 +5,35 @@
 
 namespace rm {
 
+void* MeshLink::takeFacePlace() {
+    if (freePlaces != nullptr) {
+        Place* const place = freePlaces;
+        freePlaces = place->nextFree;
+        return place;
+    }
+    if (usedInLastBlock == FacesPerBlock) {
+        try {
+            blocks.reserve(blocks.size() + 1);
+            blocks.push_back(std::make_unique_for_overwrite<Place[]>(FacesPerBlock));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        usedInLastBlock = 0;
+    }
+    return &blocks.back()[usedInLastBlock++];
+}
+
+void MeshLink::giveBackFacePlace(void* place) {
+    Place* const given = static_cast<Place*>(place);
+    given->nextFree = freePlaces;
+    freePlaces = given;
+}
+
 IDirect3DRMMeshBuilder::~IDirect3DRMMeshBuilder() {
-    for (IDirect3DRMFace* face : faces)
-        face->Release();
+    faces.forEachRun([](IDirect3DRMFace* const* run, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            run[i]->Release();
+    });
     link->owner = nullptr;
     link->Release();
 }
@@ -33,15 +59,26 @@ HRESULT IDirect3DRMMeshBuilder::SetNormal(DWORD index, D3DVALUE x, D3DVALUE y, D
     if (index >= normals.size())
         return D3DRMERR_BADVALUE;
     normals[index] = {x, y, z};
+    forgetShadedNormals();
     return D3DRM_OK;
+}
+
+void IDirect3DRMMeshBuilder::restartShadedStamps() {
+    // After four billion changes the stamps come round again: no old entry may match.
+    for (ShadedNormal& entry : shadedNormals)
+        entry.stamp = 0;
+    shadedStamp = 1;
 }
 
 HRESULT IDirect3DRMMeshBuilder::CreateFace(IDirect3DRMFace** face) {
     if (face == nullptr)
         return D3DRMERR_BADVALUE;
-    *face = new (std::nothrow) IDirect3DRMFace();
-    if (*face == nullptr)
+    void* const place = link->takeFacePlace();
+    if (place == nullptr) {
+        *face = nullptr;
         return platform::E_OUTOFMEMORY;
+    }
+    *face = ::new (place) IDirect3DRMFace();
     (*face)->link = link;
     link->AddRef();
     return D3DRM_OK;
@@ -50,7 +87,11 @@ HRESULT IDirect3DRMMeshBuilder::CreateFace(IDirect3DRMFace** face) {
 HRESULT IDirect3DRMMeshBuilder::AddFace(IDirect3DRMFace* face) {
     if (face == nullptr || face->link != link || face->added)
         return D3DRMERR_BADVALUE;
-    faces.push_back(face);
+    try {
+        faces.push_back(face);
+    } catch (const std::bad_alloc&) {
+        return platform::E_OUTOFMEMORY;
+    }
     face->added = true;
     face->AddRef();
     return D3DRM_OK;
@@ -81,15 +122,20 @@ IDirect3DRMFace* IDirect3DRMMeshBuilder::face(int index) const {
     return faces[static_cast<std::size_t>(index)];
 }
 
-IDirect3DRMFace::~IDirect3DRMFace() {
+void IDirect3DRMFace::operator delete(IDirect3DRMFace* face, std::destroying_delete_t) {
+    MeshLink* const link = face->link;
+    face->~IDirect3DRMFace();
+    link->giveBackFacePlace(face);
+    // Last: this may free the block the place lies in.
     link->Release();
 }
 
 HRESULT IDirect3DRMFace::AddVertexAndNormalIndexed(DWORD vertex, DWORD normal) {
     const IDirect3DRMMeshBuilder* owner = link->owner;
-    if (owner == nullptr || corners >= MaxFaceCorners ||
-        vertex >= static_cast<DWORD>(owner->GetVertexCount()) ||
-        normal >= static_cast<DWORD>(owner->GetNormalCount()))
+    // The arrays' sizes, not GetVertexCount and GetNormalCount, which position-independent
+    // code (the build's, for Qt) calls instead of inlining: 256,000 calls for a loaded scene.
+    if (owner == nullptr || corners >= MaxFaceCorners || vertex >= owner->vertices.size() ||
+        normal >= owner->normals.size())
         return D3DRMERR_BADVALUE;
     vertexIndices[corners] = static_cast<std::int32_t>(vertex);
     normalIndices[corners] = static_cast<std::int32_t>(normal);

@@ -1,9 +1,15 @@
 #include "rm/render.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 namespace rm {
 
@@ -23,6 +29,13 @@ enum : std::uint32_t {
     // A corner that is not a finite point: its faces are not drawn at all.
     Unusable = 64
 };
+// 1 / n for a face of n corners, as the division would give it, without its cost per face.
+constexpr std::array<float, MaxFaceCorners + 1> cornerShare = [] {
+    std::array<float, MaxFaceCorners + 1> shares{};
+    for (int n = 1; n <= MaxFaceCorners; ++n)
+        shares[static_cast<std::size_t>(n)] = 1.0f / static_cast<float>(n);
+    return shares;
+}();
 // Full cone angles of the spot lights, in radians.
 constexpr float SpotUmbra = 0.4f;
 constexpr float SpotPenumbra = 0.5f;
@@ -70,7 +83,12 @@ unsigned toByte(float value) {
         return 0;
     if (value >= 1)
         return 255;
+#if defined(__SSE2__)
+    // What lrint does, rounding as the processor is set to, without the library call.
+    return static_cast<unsigned>(_mm_cvtss_si32(_mm_set_ss(value * 255)));
+#else
     return static_cast<unsigned>(std::lrint(value * 255));
+#endif
 }
 
 template <int Bytes>
@@ -92,12 +110,15 @@ constexpr int pixelOf(std::int32_t subPixels) {
     return subPixels >> SubPixelBits;
 }
 
+// The shoelace sum of x(i) y(i + 1) - x(i + 1) y(i), gathered as x(i) (y(i + 1) - y(i - 1)):
+// the same integer with one product a corner.
 std::int64_t doubleArea(const ScreenPoint* points, int count) {
     std::int64_t sum = 0;
+    std::int64_t previousY = points[count - 1].y;
     for (int i = 0; i < count; ++i) {
-        const ScreenPoint& a = points[i];
-        const ScreenPoint& b = points[i + 1 < count ? i + 1 : 0];
-        sum += std::int64_t{a.x} * b.y - std::int64_t{b.x} * a.y;
+        const std::int64_t nextY = points[i + 1 < count ? i + 1 : 0].y;
+        sum += points[i].x * (nextY - previousY);
+        previousY = points[i].y;
     }
     return sum;
 }
@@ -212,7 +233,7 @@ void Renderer::drawVisuals(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& p
     const D3DRMMATRIX4D world = multiply(frame.matrix, parentWorld);
     if (!frame.visuals.empty()) {
         const D3DRMMATRIX4D toCamera = multiply(world, view);
-        for (const IDirect3DRMMeshBuilder* mesh : frame.visuals)
+        for (IDirect3DRMMeshBuilder* mesh : frame.visuals)
             drawMesh(*mesh, toCamera);
     }
     for (const IDirect3DRMFrame* child : frame.children)
@@ -222,38 +243,189 @@ void Renderer::drawVisuals(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& p
 // The stages of a mesh's picture: transform every vertex into the camera's space (and
 // project those inside the view once), then for each face clip it to the view, project
 // its corners, cull it when it faces away, shade it and fill it.
-void Renderer::drawMesh(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera) {
+void Renderer::drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera) {
     transformVertices(mesh, toCamera);
+    // Compared bit for bit: the same bits give the same normals.
+    if (std::memcmp(&mesh.shadedFor, &toCamera, sizeof toCamera) != 0) {
+        mesh.shadedFor = toCamera;
+        mesh.forgetShadedNormals();
+    }
+    if (mesh.shadedNormals.size() < mesh.faces.size())
+        mesh.shadedNormals.resize(mesh.faces.size(), {{0, 0, 0}, 0});
+    IDirect3DRMMeshBuilder::ShadedNormal* shaded = mesh.shadedNormals.data();
+    const std::uint32_t stamp = mesh.shadedStamp;
     ScreenPoint points[MaxClipCorners];
     bool original[MaxClipCorners];
-    for (const IDirect3DRMFace* face : mesh.faces) {
-        const int count = clipAndProject(*face, points, original);
-        if (count < 3 || !facesTheCamera(points, count))
-            continue;
-        drawPolygon(points, original, count, shade(mesh, *face, toCamera));
+    mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i, ++shaded) {
+            const IDirect3DRMFace& face = *run[i];
+            const int count = clipAndProject(face, points, original);
+            if (count < 3 || !facesTheCamera(points, count))
+                continue;
+            if (!wireframe && shaded->stamp != stamp) {
+                shaded->normal =
+                    unit(transformDirection(toCamera, mesh.normals[face.normalIndices[0]]));
+                shaded->stamp = stamp;
+            }
+            drawPolygon(points, original, count, shade(face, shaded->normal));
+        }
+    });
+}
+
+inline void Renderer::transformVertex(const D3DVECTOR& vertex, const D3DRMMATRIX4D& toCamera,
+                                      D3DVECTOR& camera, ScreenVertex& screen) const {
+    const D3DVECTOR p = transformPoint(toCamera, vertex);
+    camera = p;
+    screen.outside = outsideCode(p.x, p.y, p.z);
+    if (screen.outside == 0) {
+        const ScreenPoint s = project(p.x, p.y, p.z);
+        screen.x = s.x;
+        screen.y = s.y;
+        screen.depth = s.depth;
     }
 }
+
+#if defined(__SSE2__)
+// Loaded once per mesh: in the loop, the stores of the results could for all the compiler
+// knows change the matrix and the viewport, and it would load them again for every four.
+struct Renderer::FourWide {
+    __m128 m[4][3];
+    __m128 sideX, sideY, front, back, halfFront, centreX, centreY, scale, depthA, depthB;
+};
+
+Renderer::FourWide Renderer::fourWide(const D3DRMMATRIX4D& toCamera) const {
+    FourWide c;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            c.m[i][j] = _mm_set1_ps(toCamera.m[i][j]);
+    c.sideX = _mm_set1_ps(sideX);
+    c.sideY = _mm_set1_ps(sideY);
+    c.front = _mm_set1_ps(viewport.front);
+    c.back = _mm_set1_ps(viewport.back);
+    c.halfFront = _mm_set1_ps(viewport.front * 0.5f);
+    c.centreX = _mm_set1_ps(centreX);
+    c.centreY = _mm_set1_ps(centreY);
+    c.scale = _mm_set1_ps(scale);
+    c.depthA = _mm_set1_ps(depthA);
+    c.depthB = _mm_set1_ps(depthB);
+    return c;
+}
+
+// Each step is the one transformPoint, outsideCode, project and toSubPixels take, in the
+// same order, and SSE arithmetic rounds as the scalar one does: the results are the same
+// bits.
+void Renderer::transformFourVertices(const D3DVECTOR* vertices, const FourWide& c,
+                                     D3DVECTOR* camera, ScreenVertex* screen) const {
+    const __m128 x = _mm_setr_ps(vertices[0].x, vertices[1].x, vertices[2].x, vertices[3].x);
+    const __m128 y = _mm_setr_ps(vertices[0].y, vertices[1].y, vertices[2].y, vertices[3].y);
+    const __m128 z = _mm_setr_ps(vertices[0].z, vertices[1].z, vertices[2].z, vertices[3].z);
+    const auto column = [&](int j) {
+        return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.m[0][j]), _mm_mul_ps(y, c.m[1][j])),
+                                     _mm_mul_ps(z, c.m[2][j])),
+                          c.m[3][j]);
+    };
+    const __m128 px = column(0);
+    const __m128 py = column(1);
+    const __m128 pz = column(2);
+    alignas(16) float cx[4], cy[4], cz[4];
+    _mm_store_ps(cx, px);
+    _mm_store_ps(cy, py);
+    _mm_store_ps(cz, pz);
+    for (int k = 0; k < 4; ++k)
+        camera[k] = {cx[k], cy[k], cz[k]};
+
+    const __m128 zero = _mm_setzero_ps();
+    // v - v is 0 exactly for a finite v, NaN for an infinite or NaN one.
+    const __m128 finite = _mm_and_ps(
+        _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(px, px), zero), _mm_cmpeq_ps(_mm_sub_ps(py, py), zero)),
+        _mm_cmpeq_ps(_mm_sub_ps(pz, pz), zero));
+    const __m128 reachX = perspective ? _mm_mul_ps(c.sideX, pz) : c.sideX;
+    const __m128 reachY = perspective ? _mm_mul_ps(c.sideY, pz) : c.sideY;
+    const auto below = [&](__m128 value, std::uint32_t plane) {
+        return _mm_and_si128(_mm_castps_si128(_mm_cmplt_ps(value, zero)),
+                             _mm_set1_epi32(static_cast<int>(plane)));
+    };
+    const __m128i planes =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(below(_mm_sub_ps(pz, c.front), OutsideFront),
+                                               below(_mm_sub_ps(c.back, pz), OutsideBack)),
+                                  _mm_or_si128(below(_mm_add_ps(px, reachX), OutsideLeft),
+                                               below(_mm_sub_ps(reachX, px), OutsideRight))),
+                     _mm_or_si128(below(_mm_add_ps(py, reachY), OutsideBottom),
+                                  below(_mm_sub_ps(reachY, py), OutsideTop)));
+    const __m128i finiteBits = _mm_castps_si128(finite);
+    const __m128i outside =
+        _mm_or_si128(_mm_and_si128(finiteBits, planes),
+                     _mm_andnot_si128(finiteBits, _mm_set1_epi32(static_cast<int>(Unusable))));
+
+    __m128 sx, sy, depth;
+    if (perspective) {
+        // max(front / 2, z) is z unless z < front / 2, as std::max(z, front / 2) is.
+        const __m128 inverse = _mm_div_ps(_mm_set1_ps(1), _mm_max_ps(c.halfFront, pz));
+        sx = _mm_add_ps(c.centreX, _mm_mul_ps(_mm_mul_ps(px, c.scale), inverse));
+        sy = _mm_sub_ps(c.centreY, _mm_mul_ps(_mm_mul_ps(py, c.scale), inverse));
+        depth = _mm_sub_ps(c.depthA, _mm_mul_ps(c.depthB, inverse));
+    } else {
+        sx = _mm_add_ps(c.centreX, _mm_mul_ps(px, c.scale));
+        sy = _mm_sub_ps(c.centreY, _mm_mul_ps(py, c.scale));
+        depth = _mm_sub_ps(_mm_mul_ps(pz, c.depthA), c.depthB);
+    }
+    // toSubPixels: the clamp agrees with std::clamp on every number (NaN belongs to a
+    // vertex outside, whose place is not used), then half away from zero and truncation.
+    const auto subPixels = [](__m128 place) {
+        const __m128 scaled =
+            _mm_min_ps(_mm_max_ps(_mm_mul_ps(place, _mm_set1_ps(static_cast<float>(SubPixel))),
+                                  _mm_set1_ps(-1.0e9f)),
+                       _mm_set1_ps(1.0e9f));
+        const __m128 half = _mm_or_ps(_mm_and_ps(scaled, _mm_set1_ps(-0.0f)), _mm_set1_ps(0.5f));
+        return _mm_castsi128_ps(_mm_cvttps_epi32(_mm_add_ps(scaled, half)));
+    };
+    __m128 r0 = subPixels(sx);
+    __m128 r1 = subPixels(sy);
+    __m128 r2 = depth;
+    __m128 r3 = _mm_castsi128_ps(outside);
+    // Four lanes of four fields into four ScreenVertex records.
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    static_assert(sizeof(ScreenVertex) == 16);
+    _mm_storeu_ps(reinterpret_cast<float*>(screen + 0), r0);
+    _mm_storeu_ps(reinterpret_cast<float*>(screen + 1), r1);
+    _mm_storeu_ps(reinterpret_cast<float*>(screen + 2), r2);
+    _mm_storeu_ps(reinterpret_cast<float*>(screen + 3), r3);
+}
+#else
+struct Renderer::FourWide {
+    D3DRMMATRIX4D toCamera;
+};
+
+Renderer::FourWide Renderer::fourWide(const D3DRMMATRIX4D& toCamera) const {
+    return {toCamera};
+}
+
+void Renderer::transformFourVertices(const D3DVECTOR* vertices, const FourWide& c,
+                                     D3DVECTOR* camera, ScreenVertex* screen) const {
+    for (int k = 0; k < 4; ++k)
+        transformVertex(vertices[k], c.toCamera, camera[k], screen[k]);
+}
+#endif
 
 void Renderer::transformVertices(const IDirect3DRMMeshBuilder& mesh,
                                  const D3DRMMATRIX4D& toCamera) {
     const std::size_t vertexCount = mesh.vertices.size();
-    if (scratch.vertices.size() < vertexCount)
-        scratch.vertices.resize(vertexCount);
-    ViewVertex* cache = scratch.vertices.data();
-    for (std::size_t i = 0; i < vertexCount; ++i) {
-        const D3DVECTOR p = transformPoint(toCamera, mesh.vertices[i]);
-        ViewVertex& v = cache[i];
-        v.x = p.x;
-        v.y = p.y;
-        v.z = p.z;
-        v.outside = outsideCode(p.x, p.y, p.z);
-        if (v.outside == 0) {
-            const ScreenPoint s = project(p.x, p.y, p.z);
-            v.screenX = s.x;
-            v.screenY = s.y;
-            v.depth = s.depth;
-        }
+    if (scratch.screen.size() < vertexCount) {
+        scratch.camera.resize(vertexCount);
+        scratch.screen.resize(vertexCount);
     }
+    D3DVECTOR* camera = scratch.camera.data();
+    ScreenVertex* screen = scratch.screen.data();
+    const FourWide constants = fourWide(toCamera);
+    mesh.vertices.forEachRun([&](const D3DVECTOR* run, std::size_t n) {
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4)
+            transformFourVertices(run + i, constants, camera + i, screen + i);
+        for (; i < n; ++i)
+            transformVertex(run[i], toCamera, camera[i], screen[i]);
+        camera += n;
+        screen += n;
+    });
 }
 
 inline int Renderer::clipAndProject(const IDirect3DRMFace& face, ScreenPoint* points,
@@ -261,32 +433,39 @@ inline int Renderer::clipAndProject(const IDirect3DRMFace& face, ScreenPoint* po
     const int corners = face.corners;
     if (corners < 3)
         return 0;
-    const ViewVertex* cache = scratch.vertices.data();
+    const ScreenVertex* screen = scratch.screen.data();
     std::uint32_t all = ~0u;
     std::uint32_t any = 0;
     for (int k = 0; k < corners; ++k) {
-        const std::uint32_t code = cache[face.vertexIndices[k]].outside;
-        all &= code;
-        any |= code;
+        const ScreenVertex& v = screen[face.vertexIndices[k]];
+        all &= v.outside;
+        any |= v.outside;
+        // Only used when every corner is inside, but read now, with the code beside it.
+        points[k] = {v.x, v.y, v.depth};
     }
     if (all != 0 || (any & Unusable) != 0)
         return 0;
     // Inside every plane: the corners were projected with their vertices.
     if (any == 0) {
-        for (int k = 0; k < corners; ++k) {
-            const ViewVertex& v = cache[face.vertexIndices[k]];
-            points[k] = {v.screenX, v.screenY, v.depth};
-            edgeIsOriginal[k] = true;
-        }
+        // Only the wireframe looks at which edges are the face's own.
+        if (wireframe)
+            std::fill(edgeIsOriginal, edgeIsOriginal + corners, true);
         return corners;
     }
+    return cutAndProject(face, any, points, edgeIsOriginal);
+}
+
+int Renderer::cutAndProject(const IDirect3DRMFace& face, std::uint32_t planes, ScreenPoint* points,
+                            bool* edgeIsOriginal) const {
+    const int corners = face.corners;
+    const D3DVECTOR* camera = scratch.camera.data();
     ClipVertex clipped[2][MaxClipCorners];
     for (int k = 0; k < corners; ++k) {
-        const ViewVertex& v = cache[face.vertexIndices[k]];
+        const D3DVECTOR& v = camera[face.vertexIndices[k]];
         clipped[0][k] = {v.x, v.y, v.z, true};
     }
     const ClipVertex* in = clipped[0];
-    const int count = clip(clipped[0], clipped[1], corners, any, &in);
+    const int count = clip(clipped[0], clipped[1], corners, planes, &in);
     if (count < 3)
         return 0;
     for (int k = 0; k < count; ++k) {
@@ -339,13 +518,10 @@ inline bool Renderer::facesTheCamera(const ScreenPoint* points, int count) {
     return doubleArea(points, count) > 0;
 }
 
-DWORD Renderer::shade(const IDirect3DRMMeshBuilder& mesh, const IDirect3DRMFace& face,
-                      const D3DRMMATRIX4D& toCamera) const {
+DWORD Renderer::shade(const IDirect3DRMFace& face, D3DVECTOR normal) const {
     const D3DVECTOR base = face.faceColour;
     if (wireframe)
         return packPixel(toByte(base.x), toByte(base.y), toByte(base.z), device.bitsPerPixel);
-    const D3DVECTOR normal =
-        unit(transformDirection(toCamera, mesh.normals[face.normalIndices[0]]));
     D3DVECTOR light = ambient;
     bool centreKnown = false;
     D3DVECTOR centre{0, 0, 0};
@@ -355,20 +531,28 @@ DWORD Renderer::shade(const IDirect3DRMMeshBuilder& mesh, const IDirect3DRMFace&
             amount = std::max(0.0f, -dot(normal, source.direction));
         } else if (source.type == D3DRMLIGHT_SPOT) {
             if (!centreKnown) {
-                const ViewVertex* cache = scratch.vertices.data();
+                const D3DVECTOR* camera = scratch.camera.data();
                 for (int k = 0; k < face.corners; ++k) {
-                    const ViewVertex& v = cache[face.vertexIndices[k]];
+                    const D3DVECTOR& v = camera[face.vertexIndices[k]];
                     centre.x += v.x;
                     centre.y += v.y;
                     centre.z += v.z;
                 }
-                const float share = 1.0f / static_cast<float>(face.corners);
+                const float share = cornerShare[face.corners];
                 centre = {centre.x * share, centre.y * share, centre.z * share};
                 centreKnown = true;
             }
-            const D3DVECTOR toSpot =
-                unit({source.position.x - centre.x, source.position.y - centre.y,
-                      source.position.z - centre.z});
+            const D3DVECTOR away{source.position.x - centre.x, source.position.y - centre.y,
+                                 source.position.z - centre.z};
+            // Most faces lie well outside the cone, and this test, without the square root
+            // and the divisions of unit, leaves them out. Its margin of a thousandth in the
+            // cosine dwarfs the rounding of both ways of working it out, so it only ever
+            // leaves out faces that the exact test below leaves out too.
+            const float along = -dot(away, source.direction);
+            const float within = std::cos(SpotPenumbra / 2) - 1.0e-3f;
+            if (along <= 0 || along * along < within * within * dot(away, away))
+                continue;
+            const D3DVECTOR toSpot = unit(away);
             const float facing = dot(normal, toSpot);
             if (facing <= 0)
                 continue;
@@ -413,6 +597,50 @@ void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal
     }
 }
 
+namespace {
+
+// The depth at the first pixel centre of a triangle's box and its steps across and down.
+struct DepthPlane {
+    float x, y, first;
+};
+
+inline DepthPlane depthPlane(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
+                             int x0, int y0) {
+    const float ax = static_cast<float>(a.x) / SubPixel;
+    const float ay = static_cast<float>(a.y) / SubPixel;
+    const float ex1 = static_cast<float>(b.x - a.x) / SubPixel;
+    const float ey1 = static_cast<float>(b.y - a.y) / SubPixel;
+    const float ex2 = static_cast<float>(c.x - a.x) / SubPixel;
+    const float ey2 = static_cast<float>(c.y - a.y) / SubPixel;
+    const float determinant = ex1 * ey2 - ex2 * ey1;
+    const float d1 = b.depth - a.depth;
+    const float d2 = c.depth - a.depth;
+    const float depthX = (d1 * ey2 - d2 * ey1) / determinant;
+    const float depthY = (ex1 * d2 - ex2 * d1) / determinant;
+    return {depthX, depthY,
+            a.depth + depthX * (static_cast<float>(x0) + 0.5f - ax) +
+                depthY * (static_cast<float>(y0) + 0.5f - ay)};
+}
+
+// An edge function at the box's first pixel centre and its steps, in sub-pixels squared:
+// not negative for a centre inside the edge or on it when it is a top or a left edge.
+template <class Integer>
+struct Edge {
+    Integer value, stepX, stepY;
+};
+
+template <class Integer>
+inline Edge<Integer> edgeFunction(const ScreenPoint& from, const ScreenPoint& to,
+                                  std::int32_t sampleX, std::int32_t sampleY) {
+    const Integer dx = to.x - from.x;
+    const Integer dy = to.y - from.y;
+    const bool topOrLeft = dy < 0 || (dy == 0 && dx > 0);
+    return {dx * (sampleY - from.y) - dy * (sampleX - from.x) - (topOrLeft ? 0 : 1), -dy * SubPixel,
+            dx * SubPixel};
+}
+
+} // namespace
+
 // Pixels whose centres lie inside the triangle, plus those exactly on a top or a left edge:
 // of two triangles sharing an edge, exactly one takes each pixel on it.
 template <int Bytes>
@@ -430,38 +658,75 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     const int y1 = std::min(bottom, pixelOf(std::max({a.y, b.y, c.y}) - Half));
     if (x0 > x1 || y0 > y1)
         return;
-
     const std::int32_t sampleX = x0 * SubPixel + Half;
     const std::int32_t sampleY = y0 * SubPixel + Half;
-    struct Edge {
-        std::int64_t value, stepX, stepY;
-    };
-    const auto edge = [&](const ScreenPoint& from, const ScreenPoint& to) {
-        const std::int64_t dx = to.x - from.x;
-        const std::int64_t dy = to.y - from.y;
-        const bool topOrLeft = dy < 0 || (dy == 0 && dx > 0);
-        return Edge{dx * (sampleY - from.y) - dy * (sampleX - from.x) - (topOrLeft ? 0 : 1),
-                    -dy * SubPixel, dx * SubPixel};
-    };
-    Edge e0 = edge(a, b);
-    Edge e1 = edge(b, c);
-    Edge e2 = edge(c, a);
+    const DepthPlane plane = depthPlane(a, b, c, x0, y0);
 
-    const float ax = static_cast<float>(a.x) / SubPixel;
-    const float ay = static_cast<float>(a.y) / SubPixel;
-    const float ex1 = static_cast<float>(b.x - a.x) / SubPixel;
-    const float ey1 = static_cast<float>(b.y - a.y) / SubPixel;
-    const float ex2 = static_cast<float>(c.x - a.x) / SubPixel;
-    const float ey2 = static_cast<float>(c.y - a.y) / SubPixel;
-    const float determinant = ex1 * ey2 - ex2 * ey1;
-    const float d1 = b.depth - a.depth;
-    const float d2 = c.depth - a.depth;
-    const float depthX = (d1 * ey2 - d2 * ey1) / determinant;
-    const float depthY = (ex1 * d2 - ex2 * d1) / determinant;
-    float depthRow = a.depth + depthX * (static_cast<float>(x0) + 0.5f - ax) +
-                     depthY * (static_cast<float>(y0) + 0.5f - ay);
+    // A triangle of a few pixels, the common one of a fine mesh, is walked here with few
+    // live values and without a branch per pixel: whether a pixel is covered and nearer is
+    // a coin toss. Spanning under 8 pixels each way, its edge values stay far inside 32
+    // bits (under 2 x 128 x 144). The steps are those of fillLarge's loop.
+    constexpr int Small = 4;
+    constexpr int SmallSpan = 8 * SubPixel;
+    if (x1 - x0 < Small && y1 - y0 < Small &&
+        std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}) < SmallSpan &&
+        std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}) < SmallSpan) {
+        Edge<std::int32_t> e0 = edgeFunction<std::int32_t>(a, b, sampleX, sampleY);
+        Edge<std::int32_t> e1 = edgeFunction<std::int32_t>(b, c, sampleX, sampleY);
+        Edge<std::int32_t> e2 = edgeFunction<std::int32_t>(c, a, sampleX, sampleY);
+        const std::ptrdiff_t depthPitch = device.width;
+        float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(y0) * depthPitch;
+        platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(y0) * pitch;
+        const int rowPitch = pitch;
+        float depthRow = plane.first;
+        for (int y = y0; y <= y1; ++y) {
+            std::int32_t w0 = e0.value;
+            std::int32_t w1 = e1.value;
+            std::int32_t w2 = e2.value;
+            float depth = depthRow;
+            for (int x = x0; x <= x1; ++x) {
+                const float stored = depthLine[x];
+                const bool nearer = ((w0 | w1 | w2) >= 0) & (depth < stored);
+                depthLine[x] = nearer ? depth : stored;
+                platform::BYTE* at = pixelLine + x * Bytes;
+                const DWORD old = platform::loadPixel(at, Bytes == 3 ? 24 : 16);
+                writePixel<Bytes>(at, nearer ? colour : old);
+                w0 += e0.stepX;
+                w1 += e1.stepX;
+                w2 += e2.stepX;
+                depth += plane.x;
+            }
+            e0.value += e0.stepY;
+            e1.value += e1.stepY;
+            e2.value += e2.stepY;
+            depthRow += plane.y;
+            depthLine += depthPitch;
+            pixelLine += rowPitch;
+        }
+        return;
+    }
+    fillLarge<Bytes>(a, b, c, x0, x1, y0, y1, plane.x, plane.y, plane.first, colour);
+}
 
-    float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(y0) * device.width;
+template <int Bytes>
+#if defined(__GNUC__)
+// Kept out of fillTriangle, whose small triangles would otherwise pay for its registers.
+__attribute__((noinline))
+#endif
+void Renderer::fillLarge(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
+                         int x0, int x1, int y0, int y1, float depthX, float depthY,
+                         float depthRow, DWORD colour) {
+    constexpr int Half = SubPixel / 2;
+    const std::int32_t sampleX = x0 * SubPixel + Half;
+    const std::int32_t sampleY = y0 * SubPixel + Half;
+    Edge<std::int64_t> e0 = edgeFunction<std::int64_t>(a, b, sampleX, sampleY);
+    Edge<std::int64_t> e1 = edgeFunction<std::int64_t>(b, c, sampleX, sampleY);
+    Edge<std::int64_t> e2 = edgeFunction<std::int64_t>(c, a, sampleX, sampleY);
+    // In locals: the pixel stores may alias anything, and would have the device's fields
+    // read again on every row.
+    const std::ptrdiff_t depthPitch = device.width;
+    const int rowPitch = pitch;
+    float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(y0) * depthPitch;
     platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(y0) * pitch;
     // The outside start of a row is skipped eight pixels at a time: an edge whose value
     // grows along the row and is still negative seven pixels on is negative all the way.
@@ -509,8 +774,8 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         e1.value += e1.stepY;
         e2.value += e2.stepY;
         depthRow += depthY;
-        depthLine += device.width;
-        pixelLine += pitch;
+        depthLine += depthPitch;
+        pixelLine += rowPitch;
     }
 }
 

@@ -12,13 +12,13 @@ namespace rm {
 // Red, green and blue bytes as a pixel value of the device's surface.
 using platform::packPixel;
 
-// A mesh builder's vertex in the camera's space, with the clipping planes it is outside of
-// and, when it is inside all of them, its place on the device.
-struct ViewVertex {
-    float x, y, z;
-    std::uint32_t outside;
-    std::int32_t screenX, screenY; // sub-pixels (render.cpp's SubPixel to a pixel)
+// A mesh builder's vertex as the face loop reads it, in 16 bytes: the clipping planes it is
+// outside of and, only when it is inside all of them, its place on the device in sub-pixels
+// (render.cpp's SubPixel to a pixel) and its depth.
+struct ScreenVertex {
+    std::int32_t x, y;
     float depth;
+    std::uint32_t outside;
 };
 
 // A light in the camera's space: position and (unit) direction where they matter.
@@ -30,7 +30,10 @@ struct ViewLight {
 };
 
 struct RenderScratch {
-    std::vector<ViewVertex> vertices;
+    // Each vertex of the mesh being drawn in the camera's space (for cutting faces and
+    // finding their centres) and on the device.
+    std::vector<D3DVECTOR> camera;
+    std::vector<ScreenVertex> screen;
     std::vector<ViewLight> lights;
 };
 
@@ -53,15 +56,30 @@ private:
 
     void gatherLights(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& parentWorld);
     void drawVisuals(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& parentWorld);
-    void drawMesh(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
+    // Also brings the mesh's unit normals in the camera's space up to date, for the faces
+    // it shades.
+    void drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
     // Transform: every vertex of `mesh` into the camera's space with its outside code, and
     // its place on the device when it is inside every plane.
     void transformVertices(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
+    void transformVertex(const D3DVECTOR& vertex, const D3DRMMATRIX4D& toCamera, D3DVECTOR& camera,
+                         ScreenVertex& screen) const;
+    // Four vertices at once with the same operations as transformVertex, in the processor's
+    // four-wide registers where it has them; the screen place and depth of a vertex outside
+    // a plane are left undefined. `constants` are fourWide's of the same transform.
+    struct FourWide;
+    FourWide fourWide(const D3DRMMATRIX4D& toCamera) const;
+    void transformFourVertices(const D3DVECTOR* vertices, const FourWide& constants,
+                               D3DVECTOR* camera, ScreenVertex* screen) const;
     // Clip and project: the face's polygon cut to the view, its corners on the device in
     // `points` with the flags of the edges that are the face's own. Returns the number of
     // corners, less than 3 when nothing of the face is to be drawn.
     int clipAndProject(const IDirect3DRMFace& face, ScreenPoint* points,
                        bool* edgeIsOriginal) const;
+    // The part of clipAndProject for a face crossing the `planes`, apart so that the common
+    // face, inside every plane, does not pay for its working memory.
+    int cutAndProject(const IDirect3DRMFace& face, std::uint32_t planes, ScreenPoint* points,
+                      bool* edgeIsOriginal) const;
     // Cuts the polygon of `count` corners in `first` by each plane named in `planes`,
     // working between `first` and `second`; `result` points at the one holding the cut
     // polygon, whose number of corners is returned.
@@ -72,13 +90,19 @@ private:
     float planeDistance(int plane, float x, float y, float z) const;
     std::uint32_t outsideCode(float x, float y, float z) const;
     ScreenPoint project(float x, float y, float z) const;
-    DWORD shade(const IDirect3DRMMeshBuilder& mesh, const IDirect3DRMFace& face,
-                const D3DRMMATRIX4D& toCamera) const;
+    // The face's colour as lit, `normal` being its first corner's unit normal in the
+    // camera's space (unused at wireframe quality).
+    DWORD shade(const IDirect3DRMFace& face, D3DVECTOR normal) const;
     void drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal, int count,
                      DWORD colour);
     template <int Bytes>
     void fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
                       DWORD colour);
+    // fillTriangle past its box (x0 to x1, y0 to y1, not empty) and its depth plane, for a
+    // triangle too large for its short path.
+    template <int Bytes>
+    void fillLarge(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, int x0, int x1,
+                   int y0, int y1, float depthX, float depthY, float depthRow, DWORD colour);
     template <int Bytes>
     void drawLine(const ScreenPoint& a, const ScreenPoint& b, DWORD colour);
 

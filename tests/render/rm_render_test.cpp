@@ -395,6 +395,64 @@ TEST_P(Render, FlatFacesAreLitByTheLightingRule) {
     }
 }
 
+// The renderer keeps each face's unit normal in the camera's space from frame to frame; a
+// frame after a change must show what a first frame of the changed scene shows.
+TEST_P(Render, AChangeAfterAFrameLightsFacesAsAFirstFrameWould) {
+    enum class Change { Normal, MeshFrame, Camera, NewFace };
+    const std::pair<const char*, Change> cases[] = {{"a normal set anew", Change::Normal},
+                                                    {"the mesh frame turned", Change::MeshFrame},
+                                                    {"the camera turned", Change::Camera},
+                                                    {"a face added", Change::NewFace}};
+    const auto apply = [&](Change change) {
+        switch (change) {
+        case Change::Normal:
+            mesh->SetNormal(0, 0.6f, 0, -0.8f);
+            break;
+        case Change::MeshFrame:
+            meshFrame->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, degrees(30));
+            break;
+        case Change::Camera:
+            camera->AddRotation(D3DRMCOMBINE_AFTER, 0, 1, 0, degrees(-30));
+            break;
+        case Change::NewFace:
+            addFace({{-6, 6, 4}, {-2, 6, 4}, {-6, 2, 4}}, {90, 200, 60}, {0.6f, 0, -0.8f});
+            break;
+        }
+    };
+    setFlatUnlit();
+    IDirect3DRMLight* light = nullptr;
+    ASSERT_EQ(engine->CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1, &light), D3DRM_OK);
+    IDirect3DRMFrame* carrier = nullptr;
+    ASSERT_EQ(engine->CreateFrame(root, &carrier), D3DRM_OK);
+    carrier->AddLight(light);
+    const auto picture = [&] {
+        return std::vector<platform::BYTE>(surface->bits(),
+                                           surface->bits() + Size * surface->pitch());
+    };
+    const auto start = [&] {
+        freshMesh();
+        meshFrame->AddTranslation(D3DRMCOMBINE_REPLACE, 0, 0, 0);
+        camera->AddTranslation(D3DRMCOMBINE_REPLACE, 0, 0, 0);
+        addSquare(-4, -4, 4, 4, 5, {200, 150, 100});
+    };
+    for (const auto& [name, change] : cases) {
+        start();
+        renderFresh();
+        const std::vector<platform::BYTE> before = picture();
+        apply(change);
+        renderFresh();
+        const std::vector<platform::BYTE> after = picture();
+        start();
+        apply(change);
+        renderFresh();
+        EXPECT_NE(after, before) << name << ": the change does not show";
+        EXPECT_EQ(after, picture()) << name;
+    }
+    root->DeleteChild(carrier);
+    carrier->Release();
+    light->Release();
+}
+
 TEST_P(Render, SpotConeFallsOffBetweenUmbraAndPenumbraAndColoursSaturate) {
     setFlatUnlit();
     addSquare(-8, -8, 8, 8, 5, {200, 100, 20});

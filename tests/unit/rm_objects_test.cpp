@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -277,6 +279,65 @@ TEST_F(EngineObjects, MeshBuilderIndicesCountFromZeroInAddingOrder) {
     EXPECT_EQ(first->GetVertexCount(), MaxFaceCorners);
     EXPECT_EQ(first->Release(), 0u);
     EXPECT_EQ(second->Release(), 0u);
+}
+
+// Thousands of faces, vertices and normals: more than one block of each, whose entries must
+// keep their addresses and values as the mesh grows, and faces that stay usable whether the
+// mesh builder or they go first.
+TEST_F(EngineObjects, ManyFacesKeepTheirPlaceAndCornersWhicheverGoesFirst) {
+    enum class Order { BuilderFirst, FacesFirst, FacesBackwardsAfterTheBuilder };
+    constexpr int Count = 5000;
+    for (const Order order :
+         {Order::BuilderFirst, Order::FacesFirst, Order::FacesBackwardsAfterTheBuilder}) {
+        IDirect3DRMMeshBuilder* mesh = nullptr;
+        ASSERT_EQ(engine->CreateMeshBuilder(&mesh), D3DRM_OK);
+        std::vector<IDirect3DRMFace*> faces;
+        for (int i = 0; i < Count; ++i) {
+            const auto f = static_cast<float>(i);
+            ASSERT_EQ(mesh->AddVertex(f, -f, 0.5f * f), i);
+            ASSERT_EQ(mesh->AddNormal(0, f, 1), i);
+            IDirect3DRMFace* face = nullptr;
+            ASSERT_EQ(mesh->CreateFace(&face), D3DRM_OK);
+            ASSERT_EQ(face->AddVertexAndNormalIndexed(static_cast<DWORD>(i), static_cast<DWORD>(i)),
+                      D3DRM_OK);
+            face->SetColorRGB(f, 0, 1);
+            ASSERT_EQ(mesh->AddFace(face), D3DRM_OK);
+            faces.push_back(face); // the caller's reference, as the scene's records hold one
+        }
+        for (int i = 0; i < Count; ++i) {
+            const auto f = static_cast<float>(i);
+            ASSERT_EQ(mesh->face(i), faces[static_cast<std::size_t>(i)]) << i;
+            ASSERT_EQ(mesh->vertex(i).y, -f) << i;
+            ASSERT_EQ(mesh->normal(i).y, f) << i;
+        }
+        // A face made and dropped gives its place to the next one.
+        IDirect3DRMFace* dropped = nullptr;
+        ASSERT_EQ(mesh->CreateFace(&dropped), D3DRM_OK);
+        EXPECT_EQ(dropped->Release(), 0u);
+        IDirect3DRMFace* next = nullptr;
+        ASSERT_EQ(mesh->CreateFace(&next), D3DRM_OK);
+        EXPECT_EQ(next, dropped);
+        EXPECT_EQ(next->GetVertexCount(), 0);
+        next->Release();
+
+        if (order == Order::FacesFirst) {
+            for (IDirect3DRMFace* face : faces)
+                EXPECT_EQ(face->Release(), 1u);
+            EXPECT_EQ(mesh->GetFaceCount(), Count);
+            EXPECT_EQ(mesh->face(Count - 1)->vertexIndex(0), Count - 1);
+            EXPECT_EQ(mesh->Release(), 0u);
+            continue;
+        }
+        EXPECT_EQ(mesh->Release(), 0u);
+        if (order == Order::FacesBackwardsAfterTheBuilder)
+            std::reverse(faces.begin(), faces.end());
+        for (IDirect3DRMFace* face : faces) {
+            const int i = face->vertexIndex(0);
+            EXPECT_EQ(face->colour().x, static_cast<float>(i));
+            EXPECT_EQ(face->AddVertexAndNormalIndexed(0, 0), D3DRMERR_BADVALUE);
+            EXPECT_EQ(face->Release(), 0u);
+        }
+    }
 }
 
 TEST_F(EngineObjects, OnlyTheThreeLightKindsAreMade) {
