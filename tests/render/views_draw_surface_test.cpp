@@ -197,6 +197,43 @@ TEST_P(DrawSurfaceTest, ABufferInAnotherLayoutIsNeverWritten) {
     EXPECT_TRUE(pixelsOf(7).empty());
 }
 
+// The unclipped way for lines with both ends inside, on a small surface whose every pixel
+// is an end: all directions and lengths, the first and last rows and columns included,
+// each line over a picture of earlier ones so that a pixel written outside it shows.
+TEST(DrawSurfaceInside, EveryLineBetweenTwoPixelsIsTheRulesLine) {
+    for (const int depth : {16, 24}) {
+        constexpr int W = 13;
+        constexpr int H = 9;
+        DrawSurface small;
+        ASSERT_EQ(small.createWithoutWindow(W, H, depth), 1);
+        ASSERT_EQ(small.fillBack(0), 1);
+        testing_support::ExpectedPicture expected(W, H, 0);
+        std::uint32_t value = 1;
+        ASSERT_EQ(small.lockBack(), 1);
+        for (int a = 0; a < W * H; ++a)
+            for (int b = 0; b < W * H; ++b) {
+                const int x1 = a % W, y1 = a / W, x2 = b % W, y2 = b / W;
+                // A colour with all three bytes set, different from the line before.
+                value =
+                    (value * 2654435761u % 0xFEFEFE + 0x10101) & (depth == 16 ? 0xFFFF : 0xFFFFFF);
+                if (depth == 24)
+                    small.drawLineInside<3>(x1, y1, x2, y2, value);
+                else
+                    small.drawLineInside<2>(x1, y1, x2, y2, value);
+                expected.line(x1, y1, x2, y2, value);
+                if (a % 17 == 0 || b == W * H - 1) {
+                    // Checked every few lines: the first wrong one is among the last few.
+                    small.unlockBack();
+                    ASSERT_TRUE(testing_support::samePixels(small, expected))
+                        << depth << " bits, by (" << x1 << ", " << y1 << ") to (" << x2 << ", "
+                        << y2 << ")";
+                    ASSERT_EQ(small.lockBack(), 1);
+                }
+            }
+        small.unlockBack();
+    }
+}
+
 TEST(DrawSurfaceCreation, StopsAtTheFirstFailingStepAndKeepsWhatItMade) {
     DrawSurface surface;
     EXPECT_EQ(surface.createWithoutWindow(0, 250, 24), 0); // no back buffer has no width
