@@ -18,6 +18,78 @@
 
 class AppWindow;
 
+// drawLine's pixels for every line whose second end lies at most Reach pixels from its
+// first along each axis, as byte offsets from the first end in a buffer of a given pitch,
+// Bytes (2 or 3) bytes a pixel: a line of a dense mesh's picture is then a few stores at
+// fixed offsets, with no branch on its direction or length to mispredict. Every line gets
+// Reach + 1 stores, its last pixel repeated after its own ones, which writes nothing new
+// as a line has one colour. The offsets follow from the line's two differences alone:
+// the fixed-point steps start at a whole pixel, so a step's pixel is the first end's plus
+// the floor of the step's own fixed-point offset.
+template <int Bytes>
+class ShortLines {
+public:
+    static constexpr std::int32_t Reach = 3;
+
+    // The table for rows `pitch` bytes apart; a pitch whose offsets would not fit 16 bits
+    // gives a table that covers no line.
+    explicit ShortLines(std::ptrdiff_t pitch) : usable(pitch > 0 && pitch <= 8192) {
+        for (std::int32_t dy = -Reach; dy <= Reach && usable; ++dy)
+            for (std::int32_t dx = -Reach; dx <= Reach; ++dx) {
+                const std::int32_t ax = dx < 0 ? -dx : dx;
+                const std::int32_t ay = dy < 0 ? -dy : dy;
+                const std::int32_t n = ax > ay ? ax : ay;
+                // Vertical and horizontal lines include their last end, sloped ones not.
+                const std::int32_t pixelCount = dx == 0 || dy == 0 ? n + 1 : n;
+                const std::int32_t sx = n == 0 ? 0 : dx * 1024 / n;
+                const std::int32_t sy = n == 0 ? 0 : dy * 1024 / n;
+                std::uint64_t word = 0;
+                for (std::int32_t k = 0; k <= Reach; ++k) {
+                    const std::int32_t step = k < pixelCount ? k : pixelCount - 1;
+                    const std::ptrdiff_t offset =
+                        ((step * sy) >> 10) * pitch + ((step * sx) >> 10) * Bytes;
+                    word |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(offset))
+                            << (16 * k);
+                }
+                packed[slot(dx, dy)] = word;
+            }
+    }
+
+    // Whether a line of these differences is one of the table's.
+    bool covers(std::int32_t dx, std::int32_t dy) const {
+        return static_cast<std::uint32_t>(dx + Reach) <= 2 * Reach &&
+               static_cast<std::uint32_t>(dy + Reach) <= 2 * Reach && usable;
+    }
+    // The line from `first`, its first end's first byte, by (dx, dy). Assumes covers(dx,
+    // dy) and the whole line inside a locked back buffer of the table's pitch and depth.
+    void draw(std::uint8_t* first, std::int32_t dx, std::int32_t dy, std::uint32_t value) const {
+        static_assert(Reach == 3);
+        // The four offsets in one word, read once: a byte store may alias anything, and
+        // reading each offset again after the stores before it stalls the processor.
+        const std::uint64_t word = packed[slot(dx, dy)];
+        store(first + static_cast<std::int16_t>(word), value);
+        store(first + static_cast<std::int16_t>(word >> 16), value);
+        store(first + static_cast<std::int16_t>(word >> 32), value);
+        store(first + static_cast<std::int16_t>(word >> 48), value);
+    }
+
+private:
+    // storePixel's bytes, written one by one so that no temporary goes through memory.
+    static void store(std::uint8_t* p, std::uint32_t value) {
+        p[0] = static_cast<std::uint8_t>(value);
+        p[1] = static_cast<std::uint8_t>(value >> 8);
+        if constexpr (Bytes == 3)
+            p[2] = static_cast<std::uint8_t>(value >> 16);
+    }
+
+    static std::size_t slot(std::int32_t dx, std::int32_t dy) {
+        return static_cast<std::size_t>((dy + Reach) * (2 * Reach + 1) + dx + Reach);
+    }
+
+    bool usable;
+    std::uint64_t packed[(2 * Reach + 1) * (2 * Reach + 1)]{};
+};
+
 class DrawSurface {
 public:
     DrawSurface() = default;

@@ -67,8 +67,14 @@ constexpr int RecordsAhead = 8;
 template <int Bytes>
 void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     DrawSurface& surface = target.surface;
+    const ShortLines<Bytes> shortLines(surface.pitch);
     const auto line = [&](ScreenPoint a, ScreenPoint b, std::uint32_t value) {
-        surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, value);
+        const std::int32_t dx = b.x - a.x;
+        const std::int32_t dy = b.y - a.y;
+        if (shortLines.covers(dx, dy))
+            shortLines.draw(surface.at(a.x, a.y), dx, dy, value);
+        else
+            surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, value);
     };
     std::array<ScreenPoint, MaxFaceVertices> corners{};
     const int count = FaceTable.count;
