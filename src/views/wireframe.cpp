@@ -46,58 +46,60 @@ void edges(ViewWindow& target, const std::array<ScreenPoint, MaxFaceVertices>& p
     }
 }
 
-// Asks for the record of `face` to be on its way to the cache: the records are visited
-// one after the other, and their first loads are much of what the edges cost.
-void prefetchRecord(const Face& face) {
-#if defined(__GNUC__) || defined(__clang__)
-    const char* const first = reinterpret_cast<const char*>(&face);
-    for (std::size_t offset = 0; offset < sizeof(Face); offset += 64)
-        __builtin_prefetch(first + offset);
-#else
-    (void)face;
-#endif
-}
-
-// How many records ahead of the one drawn are asked for.
-constexpr int RecordsAhead = 8;
-
 // A face's edges with its corners projected, as edges<false> draws them. A face whose
 // corners the surface all holds needs no clipping on any of its edges (each lies between
-// two corners).
+// two corners). The drawing is bound by the instructions it runs, a few hundred per face,
+// so the colour is packed again only when it changes and each edge is written once in
+// the loop, for the compiler to keep it inline.
 template <int Bytes>
 void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     DrawSurface& surface = target.surface;
     const ShortLines<Bytes> shortLines(surface.pitch);
-    const auto line = [&](ScreenPoint a, ScreenPoint b, std::uint32_t value) {
-        const std::int32_t dx = b.x - a.x;
-        const std::int32_t dy = b.y - a.y;
-        if (shortLines.covers(dx, dy))
-            shortLines.draw(surface.at(a.x, a.y), dx, dy, value);
-        else
-            surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, value);
-    };
+    const auto w = static_cast<std::uint32_t>(surface.width());
+    const auto h = static_cast<std::uint32_t>(surface.height());
+    std::uint8_t* const pixels = surface.pixels;
+    const std::ptrdiff_t pitch = surface.pitch;
     std::array<ScreenPoint, MaxFaceVertices> corners{};
+    // The colour last packed and the channels it was packed from; NaN matches nothing.
+    double red = std::numeric_limits<double>::quiet_NaN();
+    double green = red;
+    double blue = red;
+    std::uint32_t value = 0;
     const int count = FaceTable.count;
     for (int i = 0; i < count; ++i) {
-        if (i + RecordsAhead < count)
-            prefetchRecord(FaceTable[i + RecordsAhead]);
         const Face& face = FaceTable[i];
         const int n = face.vertexCount;
         if (n == 0 || !projection.cornersOf(face, corners, true))
             continue;
-        const std::uint32_t value = platform::packPixel(channel(face.red), channel(face.green),
-                                                        channel(face.blue), desktopBitsPerPixel);
-        bool inside = true;
+        if (!(face.red == red && face.green == green && face.blue == blue)) {
+            red = face.red;
+            green = face.green;
+            blue = face.blue;
+            value = platform::packPixel(channel(red), channel(green), channel(blue),
+                                        desktopBitsPerPixel);
+        }
+        bool outside = false;
         for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
-            inside &= surface.holds(corners[k].x, corners[k].y);
-        if (!inside) {
+            outside |= (static_cast<std::uint32_t>(corners[k].x) >= w) |
+                       (static_cast<std::uint32_t>(corners[k].y) >= h);
+        if (outside) {
             edges<false>(target, corners, n, value);
             continue;
         }
-        const auto last = static_cast<std::size_t>(n - 1);
-        line(corners[0], corners[last], value);
-        for (std::size_t k = 1; k <= last; ++k)
-            line(corners[k], corners[k - 1], value);
+        // Corner k to the one before it, corner 0 to the last: the closing edge first.
+        ScreenPoint b = corners[static_cast<std::size_t>(n - 1)];
+        for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
+            const ScreenPoint a = corners[k];
+            const std::int32_t dx = b.x - a.x;
+            const std::int32_t dy = b.y - a.y;
+            if (shortLines.covers(dx, dy))
+                shortLines.draw(pixels + static_cast<std::ptrdiff_t>(a.y) * pitch +
+                                    static_cast<std::ptrdiff_t>(a.x) * Bytes,
+                                dx, dy, value);
+            else
+                surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, value);
+            b = a;
+        }
     }
 }
 
