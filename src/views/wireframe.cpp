@@ -48,19 +48,23 @@ void edges(ViewWindow& target, const std::array<ScreenPoint, MaxFaceVertices>& p
 
 // A face's edges with its corners projected, as edges<false> draws them. A face whose
 // corners the surface all holds needs no clipping on any of its edges (each lies between
-// two corners). The drawing is bound by the instructions it runs, a few hundred per face,
-// so the colour is packed again only when it changes and each edge is written once in
-// the loop, for the compiler to keep it inline.
+// two corners). The drawing runs a few hundred instructions a face, so the colour is
+// packed again only when a face's channels differ from the last ones packed.
 template <int Bytes>
 void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     DrawSurface& surface = target.surface;
     const ShortLines<Bytes> shortLines(surface.pitch);
-    const auto w = static_cast<std::uint32_t>(surface.width());
-    const auto h = static_cast<std::uint32_t>(surface.height());
-    std::uint8_t* const pixels = surface.pixels;
-    const std::ptrdiff_t pitch = surface.pitch;
+    const auto line = [&](ScreenPoint a, ScreenPoint b, std::uint32_t lineValue) {
+        const std::int32_t dx = b.x - a.x;
+        const std::int32_t dy = b.y - a.y;
+        if (shortLines.covers(dx, dy))
+            shortLines.draw(surface.at(a.x, a.y), dx, dy, lineValue);
+        else
+            surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, lineValue);
+    };
     std::array<ScreenPoint, MaxFaceVertices> corners{};
-    // The colour last packed and the channels it was packed from; NaN matches nothing.
+    // The colour last packed and the channels it was packed from; NaN matches nothing, and
+    // channels that compare equal (0 and -0 included) pack alike.
     double red = std::numeric_limits<double>::quiet_NaN();
     double green = red;
     double blue = red;
@@ -78,28 +82,17 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
             value = platform::packPixel(channel(red), channel(green), channel(blue),
                                         desktopBitsPerPixel);
         }
-        bool outside = false;
+        bool inside = true;
         for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
-            outside |= (static_cast<std::uint32_t>(corners[k].x) >= w) |
-                       (static_cast<std::uint32_t>(corners[k].y) >= h);
-        if (outside) {
+            inside &= surface.holds(corners[k].x, corners[k].y);
+        if (!inside) {
             edges<false>(target, corners, n, value);
             continue;
         }
-        // Corner k to the one before it, corner 0 to the last: the closing edge first.
-        ScreenPoint b = corners[static_cast<std::size_t>(n - 1)];
-        for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
-            const ScreenPoint a = corners[k];
-            const std::int32_t dx = b.x - a.x;
-            const std::int32_t dy = b.y - a.y;
-            if (shortLines.covers(dx, dy))
-                shortLines.draw(pixels + static_cast<std::ptrdiff_t>(a.y) * pitch +
-                                    static_cast<std::ptrdiff_t>(a.x) * Bytes,
-                                dx, dy, value);
-            else
-                surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, value);
-            b = a;
-        }
+        const auto last = static_cast<std::size_t>(n - 1);
+        line(corners[0], corners[last], value);
+        for (std::size_t k = 1; k <= last; ++k)
+            line(corners[k], corners[k - 1], value);
     }
 }
 
