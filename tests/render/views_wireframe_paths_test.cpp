@@ -3,6 +3,7 @@
 // shape from the drawing rules, on a mesh that reaches past every edge of the views: faces
 // partly outside, corners on the last row and column, markers cut at the border, hidden
 // and selected vertices, selected faces.
+#include "../../bench/scene_capacity.h"
 #include "scene/editing.h"
 #include "scene/holders.h"
 #include "scene/model.h"
@@ -180,6 +181,17 @@ TEST_P(WireframePathsTest, ZoomedInSoThatLongEdgesCrossTheView) {
         viewCentre[static_cast<std::size_t>(view)] = {1.1, -0.7};
     }
     expectEveryViewAsTheRules("zoomed in");
+}
+
+// The benchmark's own setting: the capacity scene with 1,000 vertices and 100 faces
+// selected, in all six views (in the side views the rolling grid is seen edge-on).
+TEST_P(WireframePathsTest, CapacitySceneOfTheBenchmark) {
+    buildCapacityScene();
+    for (int i = 0; i < 1000; ++i)
+        toggleVertexSelection(i * 31);
+    for (int i = 0; i < 100; ++i)
+        selectFace(i * 317);
+    expectEveryViewAsTheRules("capacity scene");
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, WireframePathsTest, ::testing::Values(16, 24),
