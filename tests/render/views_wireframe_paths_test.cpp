@@ -19,6 +19,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -192,6 +194,39 @@ TEST_P(WireframePathsTest, CapacitySceneOfTheBenchmark) {
     for (int i = 0; i < 100; ++i)
         selectFace(i * 317);
     expectEveryViewAsTheRules("capacity scene");
+}
+
+// Painted on six threads at once, each view is the picture it has when painted alone:
+// nothing a paint writes is shared between views.
+TEST_P(WireframePathsTest, ViewsPaintedOnThreadsAtOnceAreTheirPicturesAlone) {
+    ringGrid(60, 50, -20, 269);
+    for (int i = 0; i < VertexTable.count; i += 7)
+        toggleVertexSelection(i);
+    for (int i = 0; i < FaceTable.count; i += 23)
+        selectFace(i);
+    showRulers = 1;
+    std::array<std::vector<std::uint32_t>, 7> alone;
+    const auto picture = [](ViewId view) {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < W; ++y)
+            for (int x = 0; x < W; ++x)
+                pixels.push_back(viewWindow(view).surface.pixelValue(x, y));
+        return pixels;
+    };
+    for (ViewId view = FirstView; view <= LastView; ++view) {
+        paintOrthoView(view);
+        alone[static_cast<std::size_t>(view)] = picture(view);
+    }
+    for (int round = 0; round < 5; ++round) {
+        std::vector<std::thread> painters;
+        for (ViewId view = FirstView; view <= LastView; ++view)
+            painters.emplace_back([view] { paintOrthoView(view); });
+        for (std::thread& painter : painters)
+            painter.join();
+        for (ViewId view = FirstView; view <= LastView; ++view)
+            EXPECT_EQ(picture(view), alone[static_cast<std::size_t>(view)])
+                << "view " << view << ", round " << round;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, WireframePathsTest, ::testing::Values(16, 24),
