@@ -1,7 +1,8 @@
 // Speed of the orthographic views at capacity: 32,000 vertices and 32,000 faces of 8
 // corners covering the view, each face a few pixels across, with 1,000 vertices and 100
-// faces selected. Targets: drawOrthoView of one view at most 3 ms, pickFace over the
-// mesh at most 1 ms, fenceSelect over the whole view at most 2 ms.
+// faces selected. Targets: drawOrthoView of the top or the front view at most 1 ms at
+// either depth, pickFace over the mesh at most 0.15 ms, fenceSelect over the whole view
+// at most 2 ms.
 #include "scene/editing.h"
 #include "scene/holders.h"
 #include "scene/model.h"
@@ -40,8 +41,12 @@ void setMouse(int x, int y) {
                                                static_cast<platform::WORD>(y)));
 }
 
+// Arguments: the view and the depth. In the top view the faces are the grid's patches a few
+// pixels across; in the front view the gently rolling grid is seen edge-on and all its
+// faces fall on the few rows of its height.
 void BM_DrawOrthoView(benchmark::State& state) {
-    const int depth = static_cast<int>(state.range(0));
+    const auto shown = static_cast<ViewId>(state.range(0));
+    const int depth = static_cast<int>(state.range(1));
     standardViews();
     buildCapacityScene();
     selectSome();
@@ -50,21 +55,28 @@ void BM_DrawOrthoView(benchmark::State& state) {
     // Everything on: rulers, mouse axes in this view and a fence in progress.
     showRulers = 1;
     showMouseAxes = 1;
-    lastView = TopView;
+    lastView = shown;
     setMouse(140, 90);
     fenceActive = true;
     fenceAnchorX = 20;
     fenceAnchorY = 30;
-    ViewWindow& view = viewWindow(TopView);
+    ViewWindow& view = viewWindow(shown);
     view.surface.createWithoutWindow(StandardViewPixelSize, StandardViewPixelSize, depth);
     for (auto _ : state) {
-        drawOrthoView(TopView);
+        drawOrthoView(shown);
         benchmark::DoNotOptimize(view.surface.pixelValue(125, 125));
     }
     view.surface.releaseAll();
     fenceActive = false;
+    state.counters["vertices"] = VertexTable.count;
+    state.counters["faces"] = FaceTable.count;
 }
-BENCHMARK(BM_DrawOrthoView)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawOrthoView)
+    ->Args({TopView, 16})
+    ->Args({TopView, 24})
+    ->Args({FrontView, 16})
+    ->Args({FrontView, 24})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PickFace(benchmark::State& state) {
     standardViews();

@@ -14,8 +14,81 @@
 #include "platform/pixel_format.h"
 
 #include <cstdint>
+#include <cstring>
 
 class AppWindow;
+
+// drawLine's pixels for every line whose second end lies at most Reach pixels from its
+// first along each axis, as byte offsets from the first end in a buffer of a given pitch,
+// Bytes (2 or 3) bytes a pixel: a line of a dense mesh's picture is then a few stores at
+// fixed offsets, with no branch on its direction or length to mispredict. Every line gets
+// Reach + 1 stores, its last pixel repeated after its own ones, which writes nothing new
+// as a line has one colour. The offsets follow from the line's two differences alone:
+// the fixed-point steps start at a whole pixel, so a step's pixel is the first end's plus
+// the floor of the step's own fixed-point offset.
+template <int Bytes>
+class ShortLines {
+public:
+    static constexpr std::int32_t Reach = 3;
+
+    // The table for rows `pitch` bytes apart; a pitch whose offsets would not fit 16 bits
+    // gives a table that covers no line.
+    explicit ShortLines(std::ptrdiff_t pitch) : usable(pitch > 0 && pitch <= 8192) {
+        for (std::int32_t dy = -Reach; dy <= Reach && usable; ++dy)
+            for (std::int32_t dx = -Reach; dx <= Reach; ++dx) {
+                const std::int32_t ax = dx < 0 ? -dx : dx;
+                const std::int32_t ay = dy < 0 ? -dy : dy;
+                const std::int32_t n = ax > ay ? ax : ay;
+                // Vertical and horizontal lines include their last end, sloped ones not.
+                const std::int32_t pixelCount = dx == 0 || dy == 0 ? n + 1 : n;
+                const std::int32_t sx = n == 0 ? 0 : dx * 1024 / n;
+                const std::int32_t sy = n == 0 ? 0 : dy * 1024 / n;
+                std::uint64_t word = 0;
+                for (std::int32_t k = 0; k <= Reach; ++k) {
+                    const std::int32_t step = k < pixelCount ? k : pixelCount - 1;
+                    const std::ptrdiff_t offset =
+                        ((step * sy) >> 10) * pitch + ((step * sx) >> 10) * Bytes;
+                    word |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(offset))
+                            << (16 * k);
+                }
+                packed[slot(dx, dy)] = word;
+            }
+    }
+
+    // Whether a line of these differences is one of the table's.
+    bool covers(std::int32_t dx, std::int32_t dy) const {
+        return static_cast<std::uint32_t>(dx + Reach) <= 2 * Reach &&
+               static_cast<std::uint32_t>(dy + Reach) <= 2 * Reach && usable;
+    }
+    // The line from `first`, its first end's first byte, by (dx, dy). Assumes covers(dx,
+    // dy) and the whole line inside a locked back buffer of the table's pitch and depth.
+    void draw(std::uint8_t* first, std::int32_t dx, std::int32_t dy, std::uint32_t value) const {
+        static_assert(Reach == 3);
+        // The four offsets in one word, read once: a byte store may alias anything, and
+        // reading each offset again after the stores before it stalls the processor.
+        const std::uint64_t word = packed[slot(dx, dy)];
+        store(first + static_cast<std::int16_t>(word), value);
+        store(first + static_cast<std::int16_t>(word >> 16), value);
+        store(first + static_cast<std::int16_t>(word >> 32), value);
+        store(first + static_cast<std::int16_t>(word >> 48), value);
+    }
+
+private:
+    // storePixel's bytes, written one by one so that no temporary goes through memory.
+    static void store(std::uint8_t* p, std::uint32_t value) {
+        p[0] = static_cast<std::uint8_t>(value);
+        p[1] = static_cast<std::uint8_t>(value >> 8);
+        if constexpr (Bytes == 3)
+            p[2] = static_cast<std::uint8_t>(value >> 16);
+    }
+
+    static std::size_t slot(std::int32_t dx, std::int32_t dy) {
+        return static_cast<std::size_t>((dy + Reach) * (2 * Reach + 1) + dx + Reach);
+    }
+
+    bool usable;
+    std::uint64_t packed[(2 * Reach + 1) * (2 * Reach + 1)]{};
+};
 
 class DrawSurface {
 public:
@@ -105,6 +178,54 @@ public:
     // parts outside, so coordinates may lie anywhere in the 32-bit range. Called outside a
     // lock they take their own lock around the whole line, as putPixel does.
 
+    // Whether pixel (x, y) lies inside the surface.
+    bool holds(std::int32_t x, std::int32_t y) const {
+        return static_cast<std::uint32_t>(x) < static_cast<std::uint32_t>(width()) &&
+               static_cast<std::uint32_t>(y) < static_cast<std::uint32_t>(height());
+    }
+    // Exactly drawLine's pixels for a line whose two ends the surface holds, with none of
+    // its clipping: the edges of a picture mostly lie wholly inside, and their lines are
+    // a few pixels long, so that the tests would cost more than the pixels. Assumes the
+    // back buffer locked at a depth of Bytes (2 or 3) * 8 and both ends inside; the
+    // surface is less than 2^20 pixels across, so that the fixed-point positions and the
+    // step's numerator fit 32 bits.
+    template <int Bytes>
+    void drawLineInside(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                        std::uint32_t value) {
+        if (x1 == x2) {
+            const std::int32_t top = y1 < y2 ? y1 : y2;
+            const std::int32_t count = (y1 < y2 ? y2 - y1 : y1 - y2) + 1;
+            run<Bytes>(at(x1, top), pitch, count, value);
+        } else if (y1 == y2) {
+            const std::int32_t left = x1 < x2 ? x1 : x2;
+            rowInside<Bytes>(at(left, y1), (x1 < x2 ? x2 - x1 : x1 - x2) + 1, value);
+        } else {
+            stepsInside<Bytes>(x1, y1, x2, y2, value);
+        }
+    }
+    // `count` (at least 1) pixels of one row from `start`, a pixel the surface holds, with
+    // the others to its right inside as well. At 24 bits all but the last are written 4
+    // bytes at a time, the fourth byte being the next pixel's, written again just after.
+    template <int Bytes>
+    static void rowInside(std::uint8_t* start, std::int32_t count, std::uint32_t value) {
+        if constexpr (Bytes == 3) {
+            const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value),
+                                           static_cast<std::uint8_t>(value >> 8),
+                                           static_cast<std::uint8_t>(value >> 16), 0};
+            std::uint8_t* const last = start + (count - 1) * 3;
+            for (; start != last; start += 3)
+                std::memcpy(start, bytes, 4);
+            platform::storePixel<3>(last, value);
+        } else {
+            run<Bytes>(start, Bytes, count, value);
+        }
+    }
+    // The first byte of pixel (x, y) in the locked back buffer.
+    std::uint8_t* at(std::int32_t x, std::int32_t y) const {
+        return pixels + static_cast<std::ptrdiff_t>(y) * pitch +
+               static_cast<std::ptrdiff_t>(x) * (bitsPerPixel / 8);
+    }
+
     // The value of pixel (x, y) as stored in the back buffer, for pictures and checks;
     // 0 outside the surface or without a back buffer. Needs no lock.
     std::uint32_t pixelValue(std::int32_t x, std::int32_t y) const;
@@ -138,6 +259,30 @@ private:
         for (std::uint8_t* const end = at + step * count; at != end; at += step)
             platform::storePixel<Bytes>(at, value);
         return 1;
+    }
+    // steps for a line with both ends inside; see drawLineInside.
+    template <int Bytes>
+    void stepsInside(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                     std::uint32_t value) {
+        constexpr int Shift = 10;
+        constexpr std::int32_t One = 1 << Shift;
+        const std::int32_t dx = x2 - x1;
+        const std::int32_t dy = y2 - y1;
+        const std::int32_t ax = dx < 0 ? -dx : dx;
+        const std::int32_t ay = dy < 0 ? -dy : dy;
+        const std::int32_t n = ax > ay ? ax : ay;
+        // As stepOf in 64 bits: the quotient truncated toward zero, the same in 32 bits
+        // for these magnitudes.
+        const std::int32_t sx = ax == n ? (dx < 0 ? -One : One) : dx * One / n;
+        const std::int32_t sy = ay == n ? (dy < 0 ? -One : One) : dy * One / n;
+        // Every step lies between the ends, so the positions stay non-negative and the
+        // shifts are the floors.
+        std::int32_t px = x1 * One;
+        std::int32_t py = y1 * One;
+        for (std::int32_t k = 0; k < n; ++k, px += sx, py += sy)
+            platform::storePixel<Bytes>(pixels + static_cast<std::ptrdiff_t>(py >> Shift) * pitch +
+                                            static_cast<std::ptrdiff_t>(px >> Shift) * Bytes,
+                                        value);
     }
     int drawAnyLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                     std::uint32_t value);

@@ -22,6 +22,8 @@ void ViewProjection::compute(ViewId view) {
             pixelOf(axes.horizontalSign * static_cast<double>(v.*across), centre.h, w, e),
             pixelOf(axes.verticalSign * static_cast<double>(v.*down), centre.v, w, e)};
         hidden[static_cast<std::size_t>(i)] = v.hidden != 0 ? 1 : 0;
+        displayStates[static_cast<std::size_t>(i)] = v.displayState;
+        wireColours[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(v.wireColour);
     }
 }
 

@@ -13,7 +13,8 @@
 
 class ViewProjection {
 public:
-    // worldToScreen of every vertex of VertexTable in `view`, and its hidden flag.
+    // worldToScreen of every vertex of VertexTable in `view`, its hidden flag, its
+    // displayState and its wireColour.
     void compute(ViewId view);
 
     // The positions of the corners of `face` (exactly worldToScreen of each) into
@@ -34,6 +35,14 @@ public:
     }
     ScreenPoint vertex(int index) const { return positions[static_cast<std::size_t>(index)]; }
     bool isHidden(int index) const { return hidden[static_cast<std::size_t>(index)] != 0; }
+    // The vertex's displayState and wireColour as compute found them, so that the markers
+    // need not visit the vertex records again.
+    int displayStateOf(int index) const { return displayStates[static_cast<std::size_t>(index)]; }
+    std::uint32_t wireColourOf(int index) const {
+        return wireColours[static_cast<std::size_t>(index)];
+    }
+    // The number of vertices computed: VertexTable.count at the last compute.
+    int count() const { return computed; }
 
 private:
     // cornersOf from corner k on, for a face whose corner k has no table index.
@@ -53,6 +62,8 @@ private:
     int computed = 0;
     std::array<ScreenPoint, MaxVertices> positions{};
     std::array<std::uint8_t, MaxVertices> hidden{};
+    std::array<int, MaxVertices> displayStates{};
+    std::array<std::uint32_t, MaxVertices> wireColours{};
 };
 
 // The calling thread's scratch projection of the views: each thread that draws views has

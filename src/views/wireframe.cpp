@@ -46,38 +46,140 @@ void edges(ViewWindow& target, const std::array<ScreenPoint, MaxFaceVertices>& p
     }
 }
 
-// The steps with the view's vertices projected once for all of them.
-void faceEdges(ViewWindow& target, const ViewProjection& projection) {
+// A face's edges with its corners projected, as edges<false> draws them. A face whose
+// corners the surface all holds needs no clipping on any of its edges (each lies between
+// two corners). The drawing runs a few hundred instructions a face, so the colour is
+// packed again only when a face's channels differ from the last ones packed.
+template <int Bytes>
+void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
+    DrawSurface& surface = target.surface;
+    const ShortLines<Bytes> shortLines(surface.pitch);
+    const auto line = [&](ScreenPoint a, ScreenPoint b, std::uint32_t lineValue) {
+        const std::int32_t dx = b.x - a.x;
+        const std::int32_t dy = b.y - a.y;
+        if (shortLines.covers(dx, dy))
+            shortLines.draw(surface.at(a.x, a.y), dx, dy, lineValue);
+        else
+            surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, lineValue);
+    };
     std::array<ScreenPoint, MaxFaceVertices> corners{};
-    for (int i = 0; i < FaceTable.count; ++i) {
+    // The colour last packed and the channels it was packed from; NaN matches nothing, and
+    // channels that compare equal (0 and -0 included) pack alike.
+    double red = std::numeric_limits<double>::quiet_NaN();
+    double green = red;
+    double blue = red;
+    std::uint32_t value = 0;
+    const int count = FaceTable.count;
+    for (int i = 0; i < count; ++i) {
         const Face& face = FaceTable[i];
-        if (face.vertexCount == 0 || !projection.cornersOf(face, corners, true))
+        const int n = face.vertexCount;
+        if (n == 0 || !projection.cornersOf(face, corners, true))
             continue;
-        const std::uint32_t value = platform::packPixel(channel(face.red), channel(face.green),
-                                                        channel(face.blue), desktopBitsPerPixel);
-        // The closing edge first, then each corner back to the one before it.
-        edges<false>(target, corners, face.vertexCount, value);
+        if (!(face.red == red && face.green == green && face.blue == blue)) {
+            red = face.red;
+            green = face.green;
+            blue = face.blue;
+            value = platform::packPixel(channel(red), channel(green), channel(blue),
+                                        desktopBitsPerPixel);
+        }
+        bool inside = true;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
+            inside &= surface.holds(corners[k].x, corners[k].y);
+        if (!inside) {
+            edges<false>(target, corners, n, value);
+            continue;
+        }
+        const auto last = static_cast<std::size_t>(n - 1);
+        line(corners[0], corners[last], value);
+        for (std::size_t k = 1; k <= last; ++k)
+            line(corners[k], corners[k - 1], value);
+    }
+}
+
+// The steps with the view's vertices projected once for all of them. The fast paths need
+// the surface locked in a depth they write; anything else takes drawLine's own way.
+void faceEdges(ViewWindow& target, const ViewProjection& projection) {
+    const DrawSurface& surface = target.surface;
+    if (surface.backLocked && surface.depth() == 24) {
+        faceEdgesAt<3>(target, projection);
+    } else if (surface.backLocked && surface.depth() == 16) {
+        faceEdgesAt<2>(target, projection);
+    } else {
+        std::array<ScreenPoint, MaxFaceVertices> corners{};
+        for (int i = 0; i < FaceTable.count; ++i) {
+            const Face& face = FaceTable[i];
+            if (face.vertexCount == 0 || !projection.cornersOf(face, corners, true))
+                continue;
+            const std::uint32_t value = platform::packPixel(
+                channel(face.red), channel(face.green), channel(face.blue), desktopBitsPerPixel);
+            // The closing edge first, then each corner back to the one before it.
+            edges<false>(target, corners, face.vertexCount, value);
+        }
+    }
+}
+
+// A marker drawn through drawLine, clipped at the surface's edges.
+void clippedMarker(ViewWindow& target, ScreenPoint p, int displayState, std::uint32_t value) {
+    if (displayState == 1) {
+        target.drawLine(p.x - PlusArm, p.y, p.x + PlusArm, p.y, value);
+        target.drawLine(p.x, p.y - PlusArm, p.x, p.y + PlusArm, value);
+    } else if (displayState == 2) {
+        const std::int32_t s = SquareHalfSide;
+        target.surface.putPixel(p.x, p.y, value);
+        target.drawLine(p.x - s, p.y - s, p.x + s, p.y - s, value);
+        target.drawLine(p.x - s, p.y + s, p.x + s, p.y + s, value);
+        target.drawLine(p.x - s, p.y - s, p.x - s, p.y + s, value);
+        target.drawLine(p.x + s, p.y - s, p.x + s, p.y + s, value);
+    }
+}
+
+// Markers wholly inside the surface are stamped, a fixed pattern of pixels about the
+// vertex's; each marker is of one colour, so the order of its pixels does not show.
+template <int Bytes>
+void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
+    DrawSurface& surface = target.surface;
+    const std::int32_t w = surface.width();
+    const std::int32_t h = surface.height();
+    const std::ptrdiff_t pitch = surface.pitch;
+    for (int i = 0; i < projection.count(); ++i) {
+        if (projection.isHidden(i))
+            continue;
+        const int state = projection.displayStateOf(i);
+        const std::uint32_t value = projection.wireColourOf(i);
+        const ScreenPoint p = projection.vertex(i);
+        const std::int32_t arm = state == 1 ? PlusArm : SquareHalfSide;
+        if (p.x < arm || p.y < arm || p.x >= w - arm || p.y >= h - arm) {
+            clippedMarker(target, p, state, value);
+        } else if (state == 1) {
+            std::uint8_t* const centre = surface.at(p.x, p.y);
+            DrawSurface::rowInside<Bytes>(centre - Bytes, 3, value);
+            platform::storePixel<Bytes>(centre - pitch, value);
+            platform::storePixel<Bytes>(centre + pitch, value);
+        } else if (state == 2) {
+            const std::int32_t s = SquareHalfSide;
+            std::uint8_t* const centre = surface.at(p.x, p.y);
+            platform::storePixel<Bytes>(centre, value);
+            DrawSurface::rowInside<Bytes>(centre - s * pitch - s * Bytes, 2 * s + 1, value);
+            DrawSurface::rowInside<Bytes>(centre + s * pitch - s * Bytes, 2 * s + 1, value);
+            for (std::ptrdiff_t d = 1 - s; d < s; ++d) {
+                platform::storePixel<Bytes>(centre + d * pitch - s * Bytes, value);
+                platform::storePixel<Bytes>(centre + d * pitch + s * Bytes, value);
+            }
+        }
     }
 }
 
 void vertexMarkers(ViewWindow& target, const ViewProjection& projection) {
-    for (int i = 0; i < VertexTable.count; ++i) {
-        if (projection.isHidden(i))
-            continue;
-        const Vertex& vertex = VertexTable[i];
-        const auto value = static_cast<std::uint32_t>(vertex.wireColour);
-        const ScreenPoint p = projection.vertex(i);
-        if (vertex.displayState == 1) {
-            target.drawLine(p.x - PlusArm, p.y, p.x + PlusArm, p.y, value);
-            target.drawLine(p.x, p.y - PlusArm, p.x, p.y + PlusArm, value);
-        } else if (vertex.displayState == 2) {
-            const std::int32_t s = SquareHalfSide;
-            target.surface.putPixel(p.x, p.y, value);
-            target.drawLine(p.x - s, p.y - s, p.x + s, p.y - s, value);
-            target.drawLine(p.x - s, p.y + s, p.x + s, p.y + s, value);
-            target.drawLine(p.x - s, p.y - s, p.x - s, p.y + s, value);
-            target.drawLine(p.x + s, p.y - s, p.x + s, p.y + s, value);
-        }
+    const DrawSurface& surface = target.surface;
+    if (surface.backLocked && surface.depth() == 24) {
+        vertexMarkersAt<3>(target, projection);
+    } else if (surface.backLocked && surface.depth() == 16) {
+        vertexMarkersAt<2>(target, projection);
+    } else {
+        for (int i = 0; i < projection.count(); ++i)
+            if (!projection.isHidden(i))
+                clippedMarker(target, projection.vertex(i), projection.displayStateOf(i),
+                              projection.wireColourOf(i));
     }
 }
 

@@ -197,6 +197,64 @@ TEST_P(DrawSurfaceTest, ABufferInAnotherLayoutIsNeverWritten) {
     EXPECT_TRUE(pixelsOf(7).empty());
 }
 
+// The unclipped way for lines with both ends inside, and the short lines' stamps, on a
+// small surface whose every pixel is an end: all directions and lengths, the first and
+// last rows and columns included, each line over a picture of earlier ones so that a pixel
+// written outside it shows.
+template <int Bytes>
+void drawInside(DrawSurface& surface, const ShortLines<Bytes>* stamps, int x1, int y1, int x2,
+                int y2, std::uint32_t value) {
+    if (stamps != nullptr && stamps->covers(x2 - x1, y2 - y1))
+        stamps->draw(surface.at(x1, y1), x2 - x1, y2 - y1, value);
+    else
+        surface.drawLineInside<Bytes>(x1, y1, x2, y2, value);
+}
+
+TEST(DrawSurfaceInside, EveryLineBetweenTwoPixelsIsTheRulesLine) {
+    for (const int depth : {16, 24})
+        for (const bool stamped : {false, true}) {
+            constexpr int W = 13;
+            constexpr int H = 9;
+            DrawSurface small;
+            ASSERT_EQ(small.createWithoutWindow(W, H, depth), 1);
+            ASSERT_EQ(small.fillBack(0), 1);
+            testing_support::ExpectedPicture expected(W, H, 0);
+            std::uint32_t value = 1;
+            ASSERT_EQ(small.lockBack(), 1);
+            const ShortLines<2> stamps2(small.pitch);
+            const ShortLines<3> stamps3(small.pitch);
+            for (int a = 0; a < W * H; ++a)
+                for (int b = 0; b < W * H; ++b) {
+                    const int x1 = a % W, y1 = a / W, x2 = b % W, y2 = b / W;
+                    // A colour with all three bytes set, different from the line before.
+                    value = (value * 2654435761u % 0xFEFEFE + 0x10101) &
+                            (depth == 16 ? 0xFFFF : 0xFFFFFF);
+                    if (depth == 24)
+                        drawInside<3>(small, stamped ? &stamps3 : nullptr, x1, y1, x2, y2, value);
+                    else
+                        drawInside<2>(small, stamped ? &stamps2 : nullptr, x1, y1, x2, y2, value);
+                    expected.line(x1, y1, x2, y2, value);
+                    if (a % 17 == 0 || b == W * H - 1) {
+                        // Checked every few lines: the first wrong one is among the last few.
+                        small.unlockBack();
+                        ASSERT_TRUE(testing_support::samePixels(small, expected))
+                            << depth << " bits, " << (stamped ? "stamped" : "unclipped") << ", by ("
+                            << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")";
+                        ASSERT_EQ(small.lockBack(), 1);
+                    }
+                }
+            small.unlockBack();
+        }
+}
+
+// A pitch too large for the stamps' offsets leaves every line to the other ways.
+TEST(DrawSurfaceInside, StampsCoverNoLineForAPitchTooLarge) {
+    EXPECT_TRUE(ShortLines<3>(8192).covers(3, -3));
+    EXPECT_FALSE(ShortLines<3>(8192).covers(4, 0));
+    EXPECT_FALSE(ShortLines<3>(8193).covers(1, 0));
+    EXPECT_FALSE(ShortLines<2>(0).covers(0, 0));
+}
+
 TEST(DrawSurfaceCreation, StopsAtTheFirstFailingStepAndKeepsWhatItMade) {
     DrawSurface surface;
     EXPECT_EQ(surface.createWithoutWindow(0, 250, 24), 0); // no back buffer has no width

@@ -1,0 +1,237 @@
+// The wireframe picture of each orthographic view drawn the fast ways (faces wholly
+// inside without clipping, markers stamped) against the same picture built shape by
+// shape from the drawing rules, on a mesh that reaches past every edge of the views: faces
+// partly outside, corners on the last row and column, markers cut at the border, hidden
+// and selected vertices, selected faces.
+#include "../../bench/scene_capacity.h"
+#include "scene/editing.h"
+#include "scene/holders.h"
+#include "scene/model.h"
+#include "support/views_canvas.h"
+#include "views/geometry.h"
+#include "views/interaction.h"
+#include "views/view_options.h"
+#include "views/view_window.h"
+#include "views/wireframe.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using testing_support::ExpectedPicture;
+using testing_support::samePixels;
+
+constexpr int W = 250;
+
+// The world offset drawn in the middle of pixel p along a screen axis.
+double worldAt(double p) {
+    return (p + 0.5) / 12.5 - 10;
+}
+
+std::uint8_t channelOf(double value) {
+    return static_cast<std::uint8_t>(static_cast<std::int64_t>(value) & 0xFF);
+}
+
+class WireframePathsTest : public ::testing::TestWithParam<int> {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(buildRetainedScene(), 1); }
+
+    void SetUp() override {
+        newScene();
+        depth = GetParam();
+        desktopBitsPerPixel = depth;
+        RulerColour = platform::packPixel(100, 100, 100, depth);
+        showRulers = 0;
+        showMouseAxes = 0;
+        fenceActive = false;
+        lastView = 0;
+        for (ViewId view = FirstView; view <= LastView; ++view) {
+            viewPixelSize[static_cast<std::size_t>(view)] = StandardViewPixelSize;
+            viewWorldExtent[static_cast<std::size_t>(view)] = StandardViewWorldExtent;
+            viewCentre[static_cast<std::size_t>(view)] = {};
+            ASSERT_EQ(viewWindow(view).surface.createWithoutWindow(W, W, depth), 1);
+        }
+    }
+
+    void TearDown() override {
+        for (ViewId view = FirstView; view <= LastView; ++view)
+            viewWindow(view).surface.releaseAll();
+        showRulers = 1;
+        newScene();
+    }
+
+    // A grid of `columns` x `rows` vertices from pixel `from` to pixel `to` of the top view,
+    // rolling in y so that the side views see sloped edges, and its 3 x 3 rings as faces
+    // of 8 corners in colours of their own, as the capacity scene is made.
+    static void ringGrid(int columns, int rows, double from, double to) {
+        const int first = VertexTable.count;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const double x = worldAt(from + (to - from) * c / (columns - 1));
+                const double z = -worldAt(from + (to - from) * r / (rows - 1));
+                ASSERT_EQ(appendVertex(x, 3 * std::sin(x) * std::cos(z), z), 1);
+            }
+        const auto at = [&](int c, int r) { return first + r * columns + c; };
+        for (int r = 0; r + 2 < rows; ++r)
+            for (int c = 0; c + 2 < columns; ++c) {
+                const std::array ring{at(c, r),         at(c + 1, r),     at(c + 2, r),
+                                      at(c + 2, r + 1), at(c + 2, r + 2), at(c + 1, r + 2),
+                                      at(c, r + 2),     at(c, r + 1)};
+                setVertexSelectionList(ring);
+                ASSERT_EQ(createFaceFromSelection(), 1);
+                const int face = FaceTable.count - 1;
+                FaceTable[face].setColour((face * 37) % 256, (face * 91) % 256, (face * 13) % 256);
+            }
+        clearVertexSelection();
+    }
+
+    // The picture from the rules: background, each shown face's edges (closing edge, then
+    // each corner back to the one before), the markers, the selected faces' outlines.
+    ExpectedPicture expectedPicture(ViewId view) const {
+        ExpectedPicture expected(W, W, platform::packPixel(155, 155, 155, depth));
+        for (int i = 0; i < FaceTable.count; ++i) {
+            const Face& face = FaceTable[i];
+            bool shown = true;
+            std::array<ScreenPoint, MaxFaceVertices> p{};
+            for (int k = 0; k < face.vertexCount; ++k) {
+                const Vertex& corner = *face.vertices[static_cast<std::size_t>(k)];
+                shown = shown && corner.hidden == 0;
+                p[static_cast<std::size_t>(k)] = worldToScreen(corner, view);
+            }
+            if (!shown)
+                continue;
+            const std::uint32_t value = platform::packPixel(
+                channelOf(face.red), channelOf(face.green), channelOf(face.blue), depth);
+            const auto last = static_cast<std::size_t>(face.vertexCount - 1);
+            expected.line(p[0].x, p[0].y, p[last].x, p[last].y, value);
+            for (std::size_t k = 1; k <= last; ++k)
+                expected.line(p[k].x, p[k].y, p[k - 1].x, p[k - 1].y, value);
+        }
+        for (int i = 0; i < VertexTable.count; ++i) {
+            const Vertex& vertex = VertexTable[i];
+            if (vertex.hidden != 0)
+                continue;
+            const ScreenPoint s = worldToScreen(vertex, view);
+            const auto value = static_cast<std::uint32_t>(vertex.wireColour);
+            if (vertex.displayState == 1)
+                expected.plus(s.x, s.y, value);
+            else if (vertex.displayState == 2)
+                expected.square(s.x, s.y, value);
+        }
+        for (int j = 0; j < FaceSelection.count; ++j) {
+            const Face& face = FaceTable[FaceSelection[j]];
+            std::array<ScreenPoint, MaxFaceVertices> p{};
+            for (int k = 0; k < face.vertexCount; ++k)
+                p[static_cast<std::size_t>(k)] =
+                    worldToScreen(*face.vertices[static_cast<std::size_t>(k)], view);
+            const auto last = static_cast<std::size_t>(face.vertexCount - 1);
+            expected.line(p[0].x, p[0].y, p[last].x, p[last].y, SelectedFaceValue);
+            for (std::size_t k = 1; k <= last; ++k)
+                expected.line(p[k - 1].x, p[k - 1].y, p[k].x, p[k].y, SelectedFaceValue);
+        }
+        return expected;
+    }
+
+    void expectEveryViewAsTheRules(const char* what) {
+        for (ViewId view = FirstView; view <= LastView; ++view) {
+            drawOrthoView(view);
+            EXPECT_TRUE(samePixels(viewWindow(view).surface, expectedPicture(view)))
+                << what << ", view " << view;
+        }
+    }
+
+    int depth = 0;
+};
+
+TEST_P(WireframePathsTest, DenseMeshReachingPastTheEdges) {
+    // Faces a few pixels across over the whole view and 20 pixels past every edge; a
+    // coarser grid whose corners fall on the first and last rows and columns.
+    ringGrid(60, 50, -20, 269);
+    ringGrid(6, 6, 0, 249);
+    expectEveryViewAsTheRules("shown");
+    // Selected vertices near the border and inside (squares cut and whole), hidden ones
+    // (their faces not drawn), selected faces outlined.
+    for (int i = 0; i < VertexTable.count; i += 7)
+        toggleVertexSelection(i);
+    expectEveryViewAsTheRules("selected");
+    clearVertexSelection();
+    for (int i = 3; i < VertexTable.count; i += 41)
+        toggleVertexSelection(i);
+    hideSelectedVertices();
+    clearVertexSelection();
+    for (int i = 0; i < FaceTable.count; i += 23)
+        selectFace(i);
+    for (int i = 0; i < VertexTable.count; i += 11)
+        toggleVertexSelection(i);
+    expectEveryViewAsTheRules("hidden and selected");
+}
+
+TEST_P(WireframePathsTest, ZoomedInSoThatLongEdgesCrossTheView) {
+    ringGrid(12, 10, 60, 190);
+    for (int i = 0; i < VertexTable.count; i += 5)
+        toggleVertexSelection(i);
+    // Zoomed in about a point off the centre, so that most faces reach outside and long
+    // edges cross the view.
+    for (ViewId view = FirstView; view <= LastView; ++view) {
+        viewWorldExtent[static_cast<std::size_t>(view)] = 3;
+        viewCentre[static_cast<std::size_t>(view)] = {1.1, -0.7};
+    }
+    expectEveryViewAsTheRules("zoomed in");
+}
+
+// The benchmark's own setting: the capacity scene with 1,000 vertices and 100 faces
+// selected, in all six views (in the side views the rolling grid is seen edge-on).
+TEST_P(WireframePathsTest, CapacitySceneOfTheBenchmark) {
+    buildCapacityScene();
+    for (int i = 0; i < 1000; ++i)
+        toggleVertexSelection(i * 31);
+    for (int i = 0; i < 100; ++i)
+        selectFace(i * 317);
+    expectEveryViewAsTheRules("capacity scene");
+}
+
+// Painted on six threads at once, each view is the picture it has when painted alone:
+// nothing a paint writes is shared between views.
+TEST_P(WireframePathsTest, ViewsPaintedOnThreadsAtOnceAreTheirPicturesAlone) {
+    ringGrid(60, 50, -20, 269);
+    for (int i = 0; i < VertexTable.count; i += 7)
+        toggleVertexSelection(i);
+    for (int i = 0; i < FaceTable.count; i += 23)
+        selectFace(i);
+    showRulers = 1;
+    std::array<std::vector<std::uint32_t>, 7> alone;
+    const auto picture = [](ViewId view) {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < W; ++y)
+            for (int x = 0; x < W; ++x)
+                pixels.push_back(viewWindow(view).surface.pixelValue(x, y));
+        return pixels;
+    };
+    for (ViewId view = FirstView; view <= LastView; ++view) {
+        paintOrthoView(view);
+        alone[static_cast<std::size_t>(view)] = picture(view);
+    }
+    for (int round = 0; round < 5; ++round) {
+        std::vector<std::thread> painters;
+        for (ViewId view = FirstView; view <= LastView; ++view)
+            painters.emplace_back([view] { paintOrthoView(view); });
+        for (std::thread& painter : painters)
+            painter.join();
+        for (ViewId view = FirstView; view <= LastView; ++view)
+            EXPECT_EQ(picture(view), alone[static_cast<std::size_t>(view)])
+                << "view " << view << ", round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, WireframePathsTest, ::testing::Values(16, 24),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return "bits" + std::to_string(param.param);
+                         });
+
+} // namespace
