@@ -2,6 +2,7 @@
 
 #include "editor/app_dialogs.h"
 #include "editor/autosave.h"
+#include "editor/draw_threads.h"
 #include "editor/frame_procedure.h"
 #include "editor/lit_view.h"
 #include "editor/recent_files.h"
@@ -110,22 +111,35 @@ StartUpResult startUp(platform::HINSTANCE instance) {
 }
 
 void redrawPass() {
+    // The drawings first, the perspective view's (the longest) before the others so that it
+    // starts at once; the presents and the spin then follow on this thread in RedrawOrder.
+    std::array<ViewId, ViewCount> drawn{};
+    int count = 0;
+    if (perspectiveView.isOpen != 0 && perspectiveView.needsRedraw != 0)
+        drawn[static_cast<std::size_t>(count++)] = PerspectiveView;
     for (const ViewId viewId : RedrawOrder) {
         const ViewWindow& view = viewWindow(viewId);
+        if (viewId != PerspectiveView && view.isOpen != 0 && view.needsRedraw != 0)
+            drawn[static_cast<std::size_t>(count++)] = viewId;
+    }
+    runDrawings(count, [&drawn](int index) {
+        const ViewId viewId = drawn[static_cast<std::size_t>(index)];
+        if (viewId != PerspectiveView) {
+            paintOrthoView(viewId);
+            return;
+        }
+        perspectiveView.clear(5, 5, 5);
+        perspectiveView.renderScene();
+    });
+    for (const ViewId viewId : RedrawOrder) {
+        ViewWindow& view = viewWindow(viewId);
         if (view.isOpen == 0)
             continue;
-        if (viewId != PerspectiveView) {
-            if (view.needsRedraw != 0)
-                drawOrthoView(viewId);
-            continue;
+        if (view.needsRedraw != 0) {
+            view.present();
+            view.needsRedraw = 0;
         }
-        if (perspectiveView.needsRedraw != 0) {
-            perspectiveView.clear(5, 5, 5);
-            perspectiveView.renderScene();
-            perspectiveView.present();
-            perspectiveView.needsRedraw = 0;
-        }
-        if (spinning != 0) {
+        if (viewId == PerspectiveView && spinning != 0) {
             spinTick();
             perspectiveView.needsRedraw = 1;
         }
