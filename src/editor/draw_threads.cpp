@@ -80,9 +80,11 @@ private:
 
     void start() {
         const int threads = count() - 1;
+        // A new thread waits for the batch after the last one: those before it are over.
+        const std::uint64_t last = batch;
         workers.reserve(static_cast<std::size_t>(threads));
         for (int rank = 0; rank < threads; ++rank)
-            workers.emplace_back([this, rank] { work(rank); });
+            workers.emplace_back([this, rank, last] { work(rank, last); });
     }
 
     void stop() {
@@ -95,10 +97,10 @@ private:
             worker.join();
         workers.clear();
         stopping = false;
+        taking = 0;
     }
 
-    void work(int rank) {
-        std::uint64_t seen = 0;
+    void work(int rank, std::uint64_t seen) {
         for (;;) {
             const std::function<void(int)>* draw = nullptr;
             int drawings = 0;

@@ -44,6 +44,25 @@ TEST_F(DrawThreadsTest, EveryDrawingRunsOnceAndIsDoneOnReturn) {
     }
 }
 
+TEST_F(DrawThreadsTest, NewThreadsWaitForTheirFirstBatch) {
+    // Threads made for a new count must take part in the next batch only, counted as the
+    // others are: one that took the batch before for its own would let runDrawings return
+    // while it still draws.
+    for (int round = 0; round < 300; ++round) {
+        setDrawThreadCount(2 + round % (MaxDrawThreads - 1));
+        for (const int count : {2, 7, 3}) {
+            std::array<int, 7> runs{};
+            runDrawings(count, [&runs](int index) {
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+                runs[static_cast<std::size_t>(index)] += 1;
+            });
+            for (int index = 0; index < 7; ++index)
+                ASSERT_EQ(runs[static_cast<std::size_t>(index)], index < count ? 1 : 0)
+                    << "round " << round << ", " << count << " drawings, drawing " << index;
+        }
+    }
+}
+
 TEST_F(DrawThreadsTest, DrawingsShareTheThreads) {
     setDrawThreadCount(MaxDrawThreads);
     std::mutex guard;
