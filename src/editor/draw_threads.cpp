@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -41,12 +43,16 @@ public:
         wanted = std::clamp(threads, 1, MaxDrawThreads);
     }
 
-    void run(int drawings, const std::function<void(int)>& draw) {
+    void run(int drawings, const std::function<void(int)>& draw, std::span<const int> order,
+             const std::function<void(int)>& finish) {
+        assert(order.size() == static_cast<std::size_t>(std::max(drawings, 0)));
         if (drawings <= 0)
             return;
         if (drawings == 1 || count() == 1) {
             for (int index = 0; index < drawings; ++index)
                 draw(index);
+            for (const int index : order)
+                finish(index);
             return;
         }
         if (workers.empty())
@@ -55,6 +61,7 @@ public:
             const std::lock_guard hold(mutex);
             job = &draw;
             jobCount = drawings;
+            done.assign(static_cast<std::size_t>(drawings), 0);
             next.store(0, std::memory_order_relaxed);
             // Only as many threads as there are drawings besides the caller's own wake up.
             taking = std::min(static_cast<int>(workers.size()), drawings - 1);
@@ -62,20 +69,48 @@ public:
             ++batch;
         }
         wake.notify_all();
-        take(draw, drawings);
+        // The caller draws too, and between its drawings finishes those that are ready.
+        std::size_t finished = 0;
+        for (int index = next.fetch_add(1, std::memory_order_relaxed); index < drawings;
+             index = next.fetch_add(1, std::memory_order_relaxed)) {
+            draw(index);
+            std::unique_lock hold(mutex);
+            done[static_cast<std::size_t>(index)] = 1;
+            while (finished < order.size() && done[static_cast<std::size_t>(order[finished])]) {
+                hold.unlock();
+                finish(order[finished++]);
+                hold.lock();
+            }
+        }
+        for (; finished < order.size(); ++finished) {
+            const int index = order[finished];
+            {
+                std::unique_lock hold(mutex);
+                progress.wait(hold, [&] { return done[static_cast<std::size_t>(index)] != 0; });
+            }
+            finish(index);
+        }
         // Each worker of the batch reports under the mutex once it takes nothing more, so
-        // that its pixels are visible here and no worker still holds this batch's job when
-        // the next one begins.
+        // that no worker still holds this batch's job when the next one begins.
         std::unique_lock hold(mutex);
-        finished.wait(hold, [this] { return busy == 0; });
+        progress.wait(hold, [this] { return busy == 0; });
         job = nullptr;
     }
 
 private:
+    // A worker's part of a batch: drawings until none is left, each reported as done (its
+    // pixels become the caller's under the mutex), then the worker itself.
     void take(const std::function<void(int)>& draw, int drawings) {
         for (int index = next.fetch_add(1, std::memory_order_relaxed); index < drawings;
-             index = next.fetch_add(1, std::memory_order_relaxed))
+             index = next.fetch_add(1, std::memory_order_relaxed)) {
             draw(index);
+            const std::lock_guard hold(mutex);
+            done[static_cast<std::size_t>(index)] = 1;
+            progress.notify_one();
+        }
+        const std::lock_guard hold(mutex);
+        if (--busy == 0)
+            progress.notify_one();
     }
 
     void start() {
@@ -114,18 +149,16 @@ private:
                 drawings = jobCount;
             }
             take(*draw, drawings);
-            const std::lock_guard hold(mutex);
-            if (--busy == 0)
-                finished.notify_one();
         }
     }
 
     std::vector<std::thread> workers;
     std::mutex mutex;
     std::condition_variable wake;     // a batch has begun, or the threads are to end
-    std::condition_variable finished; // the batch's last worker is done
+    std::condition_variable progress; // a drawing, or the batch's last worker, is done
     const std::function<void(int)>* job = nullptr;
     int jobCount = 0;
+    std::vector<char> done;   // per drawing of the batch: 1 once it has returned
     std::atomic<int> next{0}; // the next drawing to take
     int taking = 0;           // the workers of ranks below it take part in the batch
     int busy = 0;             // the batch's workers that have not yet reported
@@ -139,8 +172,15 @@ DrawThreads drawThreads;
 
 } // namespace
 
+void runDrawings(int count, const std::function<void(int)>& draw, std::span<const int> order,
+                 const std::function<void(int)>& finish) {
+    drawThreads.run(count, draw, order, finish);
+}
+
 void runDrawings(int count, const std::function<void(int)>& draw) {
-    drawThreads.run(count, draw);
+    std::vector<int> order(static_cast<std::size_t>(std::max(count, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    drawThreads.run(count, draw, order, [](int) {});
 }
 
 int drawThreadCount() {

@@ -1,6 +1,7 @@
 // The drawing threads of the redraw pass: every drawing runs exactly once, the call returns
-// only when all of them are done, one drawing stays on the calling thread, and the number of
-// threads can be changed between batches.
+// only when all of them are done, each finish follows its drawing in the order given, one
+// drawing stays on the calling thread, and the number of threads can be changed between
+// batches.
 #include "editor/draw_threads.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,40 @@ TEST_F(DrawThreadsTest, NewThreadsWaitForTheirFirstBatch) {
                 ASSERT_EQ(runs[static_cast<std::size_t>(index)], index < count ? 1 : 0)
                     << "round " << round << ", " << count << " drawings, drawing " << index;
         }
+    }
+}
+
+TEST_F(DrawThreadsTest, FinishesFollowTheirDrawingsInTheGivenOrderOnTheCallingThread) {
+    const std::thread::id caller = std::this_thread::get_id();
+    // The redraw pass's order (the first drawing finished last), its reverse, and a mix.
+    const std::vector<std::vector<int>> orders = {
+        {1, 2, 3, 4, 5, 6, 0}, {6, 5, 4, 3, 2, 1, 0}, {3, 0, 6, 1, 5, 2, 4}, {1, 0}, {0}};
+    for (const int threads : {1, 2, 4, MaxDrawThreads}) {
+        setDrawThreadCount(threads);
+        for (int round = 0; round < 40; ++round)
+            for (const std::vector<int>& order : orders) {
+                const auto count = static_cast<int>(order.size());
+                std::array<int, 7> drawn{};
+                std::vector<int> finished;
+                runDrawings(
+                    count,
+                    [&drawn, round](int index) {
+                        // Drawings of different lengths, so that they end in any order.
+                        std::this_thread::sleep_for(
+                            std::chrono::microseconds((index * 37 + round * 11) % 90));
+                        drawn[static_cast<std::size_t>(index)] += 1;
+                    },
+                    order,
+                    [&](int index) {
+                        EXPECT_EQ(std::this_thread::get_id(), caller);
+                        EXPECT_EQ(drawn[static_cast<std::size_t>(index)], 1)
+                            << "finished before its drawing returned: " << index;
+                        finished.push_back(index);
+                    });
+                ASSERT_EQ(finished, order) << threads << " threads";
+                for (int index = 0; index < count; ++index)
+                    ASSERT_EQ(drawn[static_cast<std::size_t>(index)], 1) << index;
+            }
     }
 }
 
