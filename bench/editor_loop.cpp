@@ -94,6 +94,16 @@ void openEverything() {
         command(frameWindow.hwnd, view);
 }
 
+// Starts the process's peak resident memory again from what it holds now (Linux: 5 written
+// to /proc/self/clear_refs), so that a benchmark's figure is its own; what earlier runs of
+// the process left behind still counts.
+void restartPeakResidentMemory() {
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
 // The process's peak resident memory so far, in MB (VmHWM of /proc/self/status), or 0 where
 // that file says nothing of it.
 double peakResidentMegabytes() {
@@ -141,6 +151,7 @@ void zoomAndPanEveryView(int notches) {
 // The argument: the wheel notches every orthographic view is zoomed by, and then panned;
 // 0: the standard views.
 void BM_DragStepAtCapacityWithSevenViews(benchmark::State& state) {
+    restartPeakResidentMemory();
     startUp(processInstance());
     buildCapacityScene();
     openEverything();
