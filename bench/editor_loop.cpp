@@ -2,7 +2,10 @@
 // QT_QPA_PLATFORM says otherwise) and the main loop's own handling of each message:
 //   - one drag step at capacity (32,000 vertices, 32,000 faces) with all seven views open:
 //     a posted mouse move in "Déplacer XY" with 1,000 vertices selected, through the
-//     message, the move and the whole redraw pass; target at most 25 ms;
+//     message, the move and the whole redraw pass, the views drawn on the drawing threads
+//     (KAVREL_DRAW_THREADS=1 for one); target at most 4 ms with four cores or more, 8 ms on
+//     one; it also reports the views each step drew and the process's peak resident memory
+//     (VmHWM), which must stay under 64 MB;
 //   - the same drag step with every orthographic view zoomed out and panned: no slower;
 //     zoomed in, the edges are longer and there are more pixels to draw;
 //   - one wheel step over the top view at capacity: only that view is drawn, so the step
@@ -13,10 +16,12 @@
 //   - the drag step of the first item while an automatic save is being written: no slower;
 //   - start-up until the frame is shown; target at most 500 ms.
 #include "editor/autosave.h"
+#include "editor/draw_threads.h"
 #include "editor/frame_procedure.h"
 #include "editor/startup.h"
 #include "editor/unsaved_work.h"
 #include "editor/view_input.h"
+#include "editor/view_windows.h"
 #include "framework/app_window.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
@@ -29,6 +34,7 @@
 #include "views/framing.h"
 #include "views/geometry.h"
 #include "views/view_options.h"
+#include "views/view_table.h"
 #include "views/view_window.h"
 
 #include <benchmark/benchmark.h>
@@ -88,6 +94,45 @@ void openEverything() {
         command(frameWindow.hwnd, view);
 }
 
+// Starts the process's peak resident memory again from what it holds now (Linux: 5 written
+// to /proc/self/clear_refs), so that a benchmark's figure is its own; what earlier runs of
+// the process left behind still counts.
+void restartPeakResidentMemory() {
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
+// The process's peak resident memory so far, in MB (VmHWM of /proc/self/status), or 0 where
+// that file says nothing of it.
+double peakResidentMegabytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return 0;
+    char line[256];
+    double kilobytes = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmHWM: %lf kB", &kilobytes) == 1)
+            break;
+    std::fclose(status);
+    return kilobytes / 1024;
+}
+
+// A present gives its window a new picture, whose cache key then changes: the number of
+// views whose picture did since `keys` was last filled.
+int viewsPresented(std::array<qint64, ViewCount>& keys) {
+    int presented = 0;
+    for (ViewId view = TopView; view <= PerspectiveView; ++view) {
+        const WindowObject* window = liveWindow(viewAppWindow(view).hwnd);
+        const qint64 key = window != nullptr ? window->picture.cacheKey() : 0;
+        auto& known = keys[static_cast<std::size_t>(view - 1)];
+        presented += key != known ? 1 : 0;
+        known = key;
+    }
+    return presented;
+}
+
 int viewsMarked() {
     int marked = perspectiveView.needsRedraw;
     for (int view = 1; view <= 6; ++view)
@@ -106,6 +151,7 @@ void zoomAndPanEveryView(int notches) {
 // The argument: the wheel notches every orthographic view is zoomed by, and then panned;
 // 0: the standard views.
 void BM_DragStepAtCapacityWithSevenViews(benchmark::State& state) {
+    restartPeakResidentMemory();
     startUp(processInstance());
     buildCapacityScene();
     openEverything();
@@ -120,15 +166,22 @@ void BM_DragStepAtCapacityWithSevenViews(benchmark::State& state) {
     PostMessageA(top, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
     settle();
 
+    std::array<qint64, ViewCount> pictures{};
+    viewsPresented(pictures);
+    int drawn = 0;
     int step = 0;
     for (auto _ : state) {
         // Back and forth by one pixel, so the selection stays where it was.
         const WORD x = (step++ % 2 == 0) ? 101 : 100;
         PostMessageA(top, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 100));
         handleNextMessage();
+        drawn += viewsPresented(pictures);
     }
     state.counters["vertices"] = VertexTable.count;
     state.counters["faces"] = FaceTable.count;
+    state.counters["views_drawn"] = static_cast<double>(drawn) / step;
+    state.counters["draw_threads"] = drawThreadCount();
+    state.counters["VmHWM_MB"] = peakResidentMegabytes();
 
     PostMessageA(top, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
     settle();

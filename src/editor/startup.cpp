@@ -2,6 +2,7 @@
 
 #include "editor/app_dialogs.h"
 #include "editor/autosave.h"
+#include "editor/draw_threads.h"
 #include "editor/frame_procedure.h"
 #include "editor/lit_view.h"
 #include "editor/recent_files.h"
@@ -28,6 +29,7 @@
 
 #include <array>
 #include <cstdio>
+#include <span>
 
 int spinning = 0;
 int quitRequested = 0;
@@ -110,25 +112,45 @@ StartUpResult startUp(platform::HINSTANCE instance) {
 }
 
 void redrawPass() {
+    // The perspective view's drawing (the longest) is handed out first, so that it starts at
+    // once; the presents follow RedrawOrder, each as soon as its view is drawn.
+    std::array<ViewId, ViewCount> drawn{};
+    std::array<int, ViewCount> presentOrder{};
+    int count = 0;
+    const bool perspectiveDrawn = perspectiveView.isOpen != 0 && perspectiveView.needsRedraw != 0;
+    if (perspectiveDrawn)
+        drawn[static_cast<std::size_t>(count++)] = PerspectiveView;
     for (const ViewId viewId : RedrawOrder) {
         const ViewWindow& view = viewWindow(viewId);
-        if (view.isOpen == 0)
-            continue;
-        if (viewId != PerspectiveView) {
-            if (view.needsRedraw != 0)
-                drawOrthoView(viewId);
-            continue;
+        if (viewId != PerspectiveView && view.isOpen != 0 && view.needsRedraw != 0) {
+            presentOrder[static_cast<std::size_t>(count - (perspectiveDrawn ? 1 : 0))] = count;
+            drawn[static_cast<std::size_t>(count++)] = viewId;
         }
-        if (perspectiveView.needsRedraw != 0) {
+    }
+    if (perspectiveDrawn)
+        presentOrder[static_cast<std::size_t>(count - 1)] = 0;
+    static_assert(RedrawOrder.back() == PerspectiveView, "the perspective view is presented last");
+    runDrawings(
+        count,
+        [&drawn](int index) {
+            const ViewId viewId = drawn[static_cast<std::size_t>(index)];
+            if (viewId != PerspectiveView) {
+                paintOrthoView(viewId);
+                return;
+            }
             perspectiveView.clear(5, 5, 5);
             perspectiveView.renderScene();
-            perspectiveView.present();
-            perspectiveView.needsRedraw = 0;
-        }
-        if (spinning != 0) {
-            spinTick();
-            perspectiveView.needsRedraw = 1;
-        }
+        },
+        std::span<const int>(presentOrder.data(), static_cast<std::size_t>(count)),
+        [&drawn](int index) {
+            ViewWindow& view = viewWindow(drawn[static_cast<std::size_t>(index)]);
+            view.present();
+            view.needsRedraw = 0;
+        });
+    // The spin step has its place after the perspective view's, the last of RedrawOrder.
+    if (perspectiveView.isOpen != 0 && spinning != 0) {
+        spinTick();
+        perspectiveView.needsRedraw = 1;
     }
 }
 

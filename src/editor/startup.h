@@ -7,7 +7,9 @@
 // settings (editor/settings.h). The loop then
 // takes one message at a time and, after each one it dispatched, runs one redraw pass:
 // every open orthographic view that is marked, in the order top, bottom, left, right,
-// back, front, then the perspective view, then one step of the spin while it is on.
+// back, front, then the perspective view, then one step of the spin while it is on. The
+// marked views are drawn at once on the drawing threads (editor/draw_threads.h) and then
+// presented in that order, with the pictures of drawing them one after another.
 #pragma once
 
 #include "platform/window.h"
@@ -40,7 +42,14 @@ StartUpResult startUp(platform::HINSTANCE instance);
 // message or an MDI key.
 bool processMessage(platform::MSG& message);
 
-// One redraw pass, as the loop runs it after each dispatched message.
+// One redraw pass, as the loop runs it after each dispatched message: each open view whose
+// needsRedraw is set is drawn into its back buffer (the orthographic views by
+// paintOrthoView, the perspective view cleared to (5, 5, 5) and rendered), all of them
+// through runDrawings, so possibly at the same time on different threads while this one
+// waits; then, in RedrawOrder, each drawn view is presented and its needsRedraw cleared, and
+// after the perspective view's place, while spinning is set and the view is open, one
+// spinTick marks it again. A failed present is not retried. Assumes the main thread, and
+// that nothing but the drawings runs until they are done.
 void redrawPass();
 
 // Takes and handles messages until a close of the frame sets quitRequested; returns the

@@ -7,25 +7,45 @@ namespace platform {
 
 namespace {
 
-// The part `area` of a back buffer as 32-bit RGB, a 5-6-5 pixel widened as unpackPixel
-// widens it.
-QImage convert(const IDirectDrawSurface& source, const RECT& area) {
+// The part `area` of a back buffer as 32-bit RGB into `image` (made that size if it is not),
+// a 5-6-5 pixel widened as unpackPixel widens it. Written for each depth on its own and into
+// the window's last picture when it has the size: a present runs for every view drawn.
+template <int Bytes>
+void convertRows(const IDirectDrawSurface& source, const RECT& area, QImage& image) {
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
-    QImage image(width, height, QImage::Format_RGB32);
+    if (image.width() != width || image.height() != height ||
+        image.format() != QImage::Format_RGB32)
+        image = QImage(width, height, QImage::Format_RGB32);
     const BYTE* bits = source.bits();
-    const int depth = source.bitsPerPixel();
-    const int bytes = depth / 8;
+    // One detach for the whole picture: scanLine would detach at every row.
+    uchar* const first = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (int y = 0; y < height; ++y) {
         const BYTE* row = bits + static_cast<std::ptrdiff_t>(area.top + y) * source.pitch() +
-                          static_cast<std::ptrdiff_t>(area.left) * bytes;
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, row += bytes) {
-            const PixelColour colour = unpackPixel(loadPixel(row, depth), depth);
-            out[x] = qRgb(colour.red, colour.green, colour.blue);
+                          static_cast<std::ptrdiff_t>(area.left) * Bytes;
+        auto* out = reinterpret_cast<QRgb*>(first + y * stride);
+        for (int x = 0; x < width; ++x, row += Bytes) {
+            if constexpr (Bytes == 3) {
+                out[x] = 0xFF000000u | row[0] | static_cast<QRgb>(row[1]) << 8 |
+                         static_cast<QRgb>(row[2]) << 16;
+            } else {
+                const unsigned value = row[0] | static_cast<unsigned>(row[1]) << 8;
+                const unsigned r5 = value >> 11 & 0x1F;
+                const unsigned g6 = value >> 5 & 0x3F;
+                const unsigned b5 = value & 0x1F;
+                out[x] = 0xFF000000u | (r5 << 3 | r5 >> 2) << 16 | (g6 << 2 | g6 >> 4) << 8 |
+                         (b5 << 3 | b5 >> 2);
+            }
         }
     }
-    return image;
+}
+
+void convert(const IDirectDrawSurface& source, const RECT& area, QImage& image) {
+    if (source.bitsPerPixel() == 24)
+        convertRows<3>(source, area, image);
+    else
+        convertRows<2>(source, area, image);
 }
 
 } // namespace
@@ -39,14 +59,17 @@ HRESULT presentToWindow(HWND window, const RECT& destination, const IDirectDrawS
         return DDERR_INVALIDPARAMS;
     if (sourceArea.right <= sourceArea.left || sourceArea.bottom <= sourceArea.top)
         return DD_OK;
-    QImage picture = convert(source, sourceArea);
     const QSize size(destination.right - destination.left, destination.bottom - destination.top);
     if (size.isEmpty())
         return DD_OK;
-    if (size != picture.size())
-        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (size == QSize(sourceArea.right - sourceArea.left, sourceArea.bottom - sourceArea.top)) {
+        convert(source, sourceArea, target->picture);
+    } else {
+        QImage picture;
+        convert(source, sourceArea, picture);
+        target->picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
     QWidget* client = target->client.data();
-    target->picture = std::move(picture);
     // The destination is in screen coordinates; what falls outside the client area is
     // clipped by the painting.
     target->pictureOffset = client->mapFromGlobal(QPoint(destination.left, destination.top));
