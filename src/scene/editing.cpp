@@ -20,25 +20,16 @@ void requestViewsRedraw(int orthographicOnly) {
 
 Face& newFaceInNextSlot() {
     assert(FaceTable.count < MaxFaces);
-    auto& slot = FaceTable.entries[static_cast<std::size_t>(FaceTable.count)];
-    slot = std::make_unique<Face>();
-    slot->attach(sceneMeshHolder());
-    return *slot;
+    Face& face = FaceTable.append();
+    face.attach(sceneMeshHolder());
+    return face;
 }
 
 // Destroys the selected faces; the others move down and keep their order. Deleting them
 // one by one, each time moving the later ones down, gives the same table; one compaction
 // pass keeps it linear. The selection is left to the caller.
 void dropSelectedFaces() {
-    int kept = 0;
-    for (int i = 0; i < FaceTable.count; ++i) {
-        auto& entry = FaceTable.entries[static_cast<std::size_t>(i)];
-        if (FaceSelection.contains(i))
-            entry.reset();
-        else
-            FaceTable.entries[static_cast<std::size_t>(kept++)] = std::move(entry);
-    }
-    FaceTable.count = kept;
+    FaceTable.removeIf([](int index) { return FaceSelection.contains(index); });
 }
 
 } // namespace
@@ -77,7 +68,6 @@ int createFaceFromSelection() {
         face.addVertex(VertexTable[VertexSelection[k]]);
     face.applyColour();
     face.computeNormal();
-    ++FaceTable.count;
     return 1;
 }
 
@@ -155,23 +145,32 @@ void flipSelectedFaces() {
     // leaves the unlisted faces in their order followed by the copies in list order, and
     // the rebuild of the mesh builder makes every trace of the copies' first making go.
     // Building that table directly gives the same scene and needs no spare slot.
-    std::vector<std::unique_ptr<Face>> flipped;
+    struct Reversed {
+        std::array<Vertex*, MaxFaceVertices> corners;
+        int cornerCount;
+        int red, green, blue;
+    };
+    std::vector<Reversed> flipped;
     flipped.reserve(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         const Face& listed = FaceTable[FaceSelection[k]];
-        auto copy = std::make_unique<Face>();
+        Reversed& copy = flipped.emplace_back();
         for (int corner = 0; corner < listed.vertexCount; ++corner) {
-            copy->vertices[static_cast<std::size_t>(corner)] =
+            copy.corners[static_cast<std::size_t>(corner)] =
                 &VertexTable[listed.cornerIndex(listed.vertexCount - 1 - corner)];
         }
-        copy->vertexCount = listed.vertexCount;
-        copy->storeColour(static_cast<int>(listed.red), static_cast<int>(listed.green),
-                          static_cast<int>(listed.blue));
-        flipped.push_back(std::move(copy));
+        copy.cornerCount = listed.vertexCount;
+        copy.red = static_cast<int>(listed.red);
+        copy.green = static_cast<int>(listed.green);
+        copy.blue = static_cast<int>(listed.blue);
     }
     dropSelectedFaces();
-    for (auto& copy : flipped)
-        FaceTable.entries[static_cast<std::size_t>(FaceTable.count++)] = std::move(copy);
+    for (const Reversed& copy : flipped) {
+        Face& face = FaceTable.append();
+        face.vertices = copy.corners;
+        face.vertexCount = copy.cornerCount;
+        face.storeColour(copy.red, copy.green, copy.blue);
+    }
     // rebuild attaches each copy, adds its corners, applies its colour and computes its
     // normal, as the copy's own making would have done in the new mesh builder.
     rebuildMesh();
@@ -186,13 +185,9 @@ void flipSelectedFaces() {
 void newScene() {
     clearFaceSelection();
     clearVertexSelection();
-    for (int i = 0; i < FaceTable.count; ++i)
-        FaceTable.entries[static_cast<std::size_t>(i)].reset();
-    for (int i = 0; i < VertexTable.count; ++i)
-        VertexTable.entries[static_cast<std::size_t>(i)].reset();
+    FaceTable.truncate(0);
+    VertexTable.truncate(0);
     replaceMeshHolder();
-    FaceTable.count = 0;
-    VertexTable.count = 0;
 }
 
 void generateGrid() {

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using platform::FAILED;
@@ -34,6 +35,14 @@ void Vertex::placeAt(float px, float py, float pz) {
 }
 
 int Face::keepingNormalCount = 0;
+
+Face::Face(Face&& other) noexcept
+    : vertexCount(other.vertexCount), meshVertexIndex(other.meshVertexIndex), red(other.red),
+      green(other.green), blue(other.blue), vertices(other.vertices),
+      meshFace(std::exchange(other.meshFace, nullptr)), owner(other.owner),
+      normalIndex(other.normalIndex), secondRed(other.secondRed), secondBlue(other.secondBlue),
+      secondGreen(other.secondGreen), rebuildMark(other.rebuildMark), faceIndex(other.faceIndex),
+      keepsNormal(std::exchange(other.keepsNormal, false)) {}
 
 Face::~Face() {
     if (keepsNormal)
@@ -212,10 +221,7 @@ int appendVertex(double x, double y, double z) {
     if (VertexTable.count >= MaxVertices || !isVertexPosition(x, y, z))
         return 0;
     const int slot = VertexTable.count;
-    auto vertex = std::make_unique<Vertex>();
-    vertex->attach(sceneMeshHolder(), x, y, z, slot);
-    VertexTable.entries[static_cast<std::size_t>(slot)] = std::move(vertex);
-    ++VertexTable.count;
+    VertexTable.append().attach(sceneMeshHolder(), x, y, z, slot);
     return 1;
 }
 

@@ -256,14 +256,12 @@ void applySceneFile(const SceneFileContents& contents) {
         VertexTable[VertexTable.count - 1].hidden = record.hidden;
     }
     for (const auto& record : contents.faces) {
-        auto& slot = FaceTable.entries[static_cast<std::size_t>(FaceTable.count)];
-        slot = std::make_unique<Face>();
-        slot->attach(sceneMeshHolder());
+        Face& face = FaceTable.append();
+        face.attach(sceneMeshHolder());
         for (int c = 0; c < record.cornerCount; ++c)
-            slot->addVertex(VertexTable[record.corners[static_cast<std::size_t>(c)]]);
-        slot->computeNormal();
-        slot->setColour(record.red, record.green, record.blue);
-        ++FaceTable.count;
+            face.addVertex(VertexTable[record.corners[static_cast<std::size_t>(c)]]);
+        face.computeNormal();
+        face.setColour(record.red, record.green, record.blue);
     }
 }
 
