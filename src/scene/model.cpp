@@ -209,14 +209,6 @@ MeshHolder& sceneMeshHolder() {
     return *meshHolderTable[0];
 }
 
-bool isVertexCoordinate(double value) {
-    return std::isfinite(static_cast<float>(value));
-}
-
-bool isVertexPosition(double x, double y, double z) {
-    return isVertexCoordinate(x) && isVertexCoordinate(y) && isVertexCoordinate(z);
-}
-
 int appendVertex(double x, double y, double z) {
     if (VertexTable.count >= MaxVertices || !isVertexPosition(x, y, z))
         return 0;

@@ -9,6 +9,7 @@
 #include "rm/d3drm.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <new>
 #include <span>
@@ -237,8 +238,13 @@ MeshHolder& sceneMeshHolder();
 // Whether a coordinate narrowed to a float is finite, and whether (x, y, z) is on every
 // axis: the only positions a vertex takes, since an infinity can be neither drawn nor read
 // back from a saved file. Every position the model or a scene file offers is checked here.
-bool isVertexCoordinate(double value);
-bool isVertexPosition(double x, double y, double z);
+// Inline: the file's reading asks this of every coordinate.
+inline bool isVertexCoordinate(double value) {
+    return std::isfinite(static_cast<float>(value));
+}
+inline bool isVertexPosition(double x, double y, double z) {
+    return isVertexCoordinate(x) && isVertexCoordinate(y) && isVertexCoordinate(z);
+}
 // Creates a vertex in the next VertexTable slot and attaches it to the scene's
 // MeshHolder. Returns 1, or 0 without any change when the table is full or the position
 // fails isVertexPosition.

@@ -23,7 +23,14 @@ constexpr std::size_t VertexRecordSize = 26;
 // characters differ are good files.
 constexpr std::array<int, 4> CheckedSignaturePositions{0, 5, 10, 20};
 
+// On a little-endian machine the file's bytes are the value's own bytes, and one copy
+// reads them; elsewhere they are put together byte by byte.
 std::int32_t int32At(const std::uint8_t* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::int32_t value = 0;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    }
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) |
                                      (static_cast<std::uint32_t>(bytes[1]) << 8) |
                                      (static_cast<std::uint32_t>(bytes[2]) << 16) |
@@ -31,6 +38,11 @@ std::int32_t int32At(const std::uint8_t* bytes) {
 }
 
 double doubleAt(const std::uint8_t* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        double value = 0;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    }
     std::uint64_t bits = 0;
     for (int i = 7; i >= 0; --i)
         bits = (bits << 8) | bytes[i];
