@@ -186,9 +186,10 @@ bool addToTables(const FileMesh& mesh, bool rawAxes, ImportReport& report, Excha
                 std::reverse(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(size));
             Face& face = FaceTable.append();
             face.attach(holder);
+            std::array<Vertex*, MaxFaceVertices> corners{};
             for (std::size_t c = 0; c < size; ++c)
-                face.addVertex(VertexTable[base + piece[c]]);
-            face.computeNormal();
+                corners[c] = &VertexTable[base + piece[c]];
+            face.addCornersWithNormal(std::span(corners).first(size));
             face.setColour((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
             ++report.faces;
         }

@@ -64,10 +64,11 @@ int createFaceFromSelection() {
     // Only the first eight corners are taken: the others would be refused one by one.
     const int corners =
         VertexSelection.count < MaxFaceVertices ? VertexSelection.count : MaxFaceVertices;
+    std::array<Vertex*, MaxFaceVertices> taken{};
     for (int k = 0; k < corners; ++k)
-        face.addVertex(VertexTable[VertexSelection[k]]);
+        taken[static_cast<std::size_t>(k)] = &VertexTable[VertexSelection[k]];
+    face.addCornersWithNormal(std::span(taken).first(static_cast<std::size_t>(corners)));
     face.applyColour();
-    face.computeNormal();
     return 1;
 }
 

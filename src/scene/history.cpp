@@ -427,14 +427,15 @@ void redoTables(const Step& step) {
         for (const FaceValue& value : step.addedFaces) {
             Face& face = FaceTable.append();
             face.attach(sceneMeshHolder());
-            for (int corner = 0; corner < value.cornerCount; ++corner)
-                face.addVertex(VertexTable[value.corners[static_cast<std::size_t>(corner)]]);
+            std::array<Vertex*, MaxFaceVertices> corners{};
+            const auto cornerCount = static_cast<std::size_t>(value.cornerCount);
+            for (std::size_t corner = 0; corner < cornerCount; ++corner)
+                corners[corner] = &VertexTable[value.corners[corner]];
+            face.addCornersWithNormal(std::span(corners).first(cornerCount));
             face.red = value.red;
             face.green = value.green;
             face.blue = value.blue;
             face.applyColour();
-            if (face.vertexCount >= 3)
-                face.computeNormal();
         }
         return;
     }

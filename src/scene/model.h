@@ -96,6 +96,12 @@ public:
     // changes nothing when the face already has 8 corners or the mesh face refuses the
     // corner; 1 otherwise.
     int addVertex(Vertex& vertex);
+    // On a face without corners: the same as addVertex on each of `corners` in turn and
+    // then, when the face has 3 corners or more, computeNormal; but when every corner is
+    // taken, each corner's normal goes to the mesh builder as the computed normal at once
+    // instead of a placeholder written over afterwards, which halves the normal writes of
+    // every face made. Assumes vertexCount == 0 and a face attached to its holder.
+    void addCornersWithNormal(std::span<Vertex* const> corners);
     // Stores the colour and sends it, divided by 255, to the mesh face.
     void setColour(int r, int g, int b);
     // Stores the colour only.

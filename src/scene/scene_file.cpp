@@ -270,9 +270,11 @@ void applySceneFile(const SceneFileContents& contents) {
     for (const auto& record : contents.faces) {
         Face& face = FaceTable.append();
         face.attach(sceneMeshHolder());
-        for (int c = 0; c < record.cornerCount; ++c)
-            face.addVertex(VertexTable[record.corners[static_cast<std::size_t>(c)]]);
-        face.computeNormal();
+        std::array<Vertex*, MaxFaceVertices> corners{};
+        const auto cornerCount = static_cast<std::size_t>(record.cornerCount);
+        for (std::size_t c = 0; c < cornerCount; ++c)
+            corners[c] = &VertexTable[record.corners[c]];
+        face.addCornersWithNormal(std::span(corners).first(cornerCount));
         face.setColour(record.red, record.green, record.blue);
     }
 }
