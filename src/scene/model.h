@@ -50,10 +50,11 @@ public:
     void placeAt(float x, float y, float z);
 };
 
-class Face {
+class alignas(64) Face {
 public:
     // What the views, the picking and the engine feed read of every face comes first, in
     // the face's first 64 bytes: the corner count, the corners' table indices, the colour.
+    // Faces start on cache lines, so a walk over the faces reads one line of each.
     int vertexCount = 0;
     std::array<int, MaxFaceVertices> meshVertexIndex{};
     double red = 0;
