@@ -25,22 +25,32 @@ Face& newFaceInNextSlot() {
     return face;
 }
 
+bool isSelectedFace(int index) {
+    return FaceSelection.contains(index);
+}
+
 // Destroys the selected faces; the others move down and keep their order. Deleting them
 // one by one, each time moving the later ones down, gives the same table; one compaction
 // pass keeps it linear. The selection is left to the caller.
 void dropSelectedFaces() {
-    FaceTable.removeIf([](int index) { return FaceSelection.contains(index); });
+    FaceTable.removeIf(isSelectedFace);
 }
 
-} // namespace
-
-void rebuildMesh() {
+// The first part of rebuildMesh: the new mesh builder with every vertex in table order.
+MeshHolder& newMeshWithTheVertices() {
     replaceMeshHolder();
     MeshHolder& holder = sceneMeshHolder();
     for (int i = 0; i < VertexTable.count; ++i) {
         Vertex& vertex = VertexTable[i];
         vertex.attach(holder, vertex.x, vertex.y, vertex.z, i);
     }
+    return holder;
+}
+
+} // namespace
+
+void rebuildMesh() {
+    MeshHolder& holder = newMeshWithTheVertices();
     for (int i = 0; i < FaceTable.count; ++i)
         FaceTable[i].rebuild(holder);
 }
@@ -131,8 +141,11 @@ void copySelection(double dx, double dy, double dz) {
 void deleteSelectedFaces() {
     if (FaceSelection.count == 0)
         return;
-    dropSelectedFaces();
-    rebuildMesh();
+    // dropSelectedFaces then rebuildMesh, in one pass over the faces: each face that stays
+    // is rebuilt as soon as it is at its place. The mesh builder gets the same vertices and
+    // faces in the same order; only the old mesh faces are freed in another order.
+    MeshHolder& holder = newMeshWithTheVertices();
+    FaceTable.removeIf(isSelectedFace, [&holder](Face& face) { face.rebuild(holder); });
     clearVertexSelection();
     clearFaceSelection();
     requestViewsRedraw(RedrawAllViews);

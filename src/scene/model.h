@@ -169,6 +169,12 @@ public:
     // each record moved at most once. Needs a Record that can be moved.
     template <class Drop>
     void removeIf(Drop drop) {
+        removeIf(drop, [](Record&) {});
+    }
+    // The same, and `stays(record)` on each record that stays, in order, as soon as it is
+    // at its new index (while it is in the cache, for a pass over every record).
+    template <class Drop, class Stays>
+    void removeIf(Drop drop, Stays stays) {
         int kept = 0;
         for (int i = 0; i < count; ++i) {
             Record* record = slot(i);
@@ -177,6 +183,7 @@ public:
             } else {
                 if (kept != i)
                     relocate(*record, kept);
+                stays(*slot(kept));
                 ++kept;
             }
         }
