@@ -168,10 +168,16 @@ TEST_P(Compaction, KeepsTheOrderAndEveryFieldAndReleasesTheDroppedMeshFaces) {
     for (const FaceFields& face : before)
         references.push_back(face.meshFace->AddRef()); // kept alive to be looked at
     std::vector<int> asked;
-    FaceTable.removeIf([&](int index) {
-        asked.push_back(index);
-        return dropped[static_cast<std::size_t>(index)];
-    });
+    std::vector<FaceFields> told; // what `stays` saw, each record at its new place
+    FaceTable.removeIf(
+        [&](int index) {
+            asked.push_back(index);
+            return dropped[static_cast<std::size_t>(index)];
+        },
+        [&](Face& face) {
+            EXPECT_EQ(&face, &FaceTable[static_cast<int>(told.size())]);
+            told.push_back(fieldsOf(face));
+        });
     EXPECT_EQ(asked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     std::vector<FaceFields> expected;
     int expectedCounted = counted;
@@ -188,6 +194,7 @@ TEST_P(Compaction, KeepsTheOrderAndEveryFieldAndReleasesTheDroppedMeshFaces) {
     for (int f = 0; f < FaceTable.count; ++f)
         after.push_back(fieldsOf(FaceTable[f]));
     EXPECT_TRUE(after == expected);
+    EXPECT_TRUE(told == expected);
     EXPECT_EQ(Face::keepingNormalCount, expectedCounted);
     for (const FaceFields& face : before)
         face.meshFace->Release();
