@@ -1,5 +1,6 @@
 // Saving and loading the capacity scene (about 2 MB).
 #include "scene/scene_file.h"
+#include "scene/model.h"
 #include "scene_capacity.h"
 
 #include <benchmark/benchmark.h>
@@ -34,6 +35,8 @@ void LoadCapacityScene(benchmark::State& state) {
     for (auto _ : state)
         if (readSceneFile(name.c_str()) != 1)
             state.SkipWithError("load failed");
+    state.counters["vertices"] = VertexTable.count;
+    state.counters["faces"] = FaceTable.count;
     std::filesystem::remove(name);
 }
 BENCHMARK(LoadCapacityScene)->Unit(benchmark::kMillisecond);

@@ -60,6 +60,9 @@ void DeleteHalfOfTheFaces(benchmark::State& state) {
         state.PauseTiming();
         clearHistory();
         buildCapacityScene();
+        // The scene the deletion runs on, before its faces are halved.
+        state.counters["vertices"] = VertexTable.count;
+        state.counters["faces"] = FaceTable.count;
         for (int i = 0; i < MaxFaces; i += 2)
             selectFace(i);
         state.ResumeTiming();

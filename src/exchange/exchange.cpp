@@ -184,14 +184,13 @@ bool addToTables(const FileMesh& mesh, bool rawAxes, ImportReport& report, Excha
             next = last;
             if (!rawAxes)
                 std::reverse(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(size));
-            auto& slot = FaceTable.entries[static_cast<std::size_t>(FaceTable.count)];
-            slot = std::make_unique<Face>();
-            slot->attach(holder);
+            Face& face = FaceTable.append();
+            face.attach(holder);
+            std::array<Vertex*, MaxFaceVertices> corners{};
             for (std::size_t c = 0; c < size; ++c)
-                slot->addVertex(VertexTable[base + piece[c]]);
-            slot->computeNormal();
-            slot->setColour((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
-            ++FaceTable.count;
+                corners[c] = &VertexTable[base + piece[c]];
+            face.addCornersWithNormal(std::span(corners).first(size));
+            face.setColour((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
             ++report.faces;
         }
     }

@@ -20,36 +20,37 @@ void requestViewsRedraw(int orthographicOnly) {
 
 Face& newFaceInNextSlot() {
     assert(FaceTable.count < MaxFaces);
-    auto& slot = FaceTable.entries[static_cast<std::size_t>(FaceTable.count)];
-    slot = std::make_unique<Face>();
-    slot->attach(sceneMeshHolder());
-    return *slot;
+    Face& face = FaceTable.append();
+    face.attach(sceneMeshHolder());
+    return face;
+}
+
+bool isSelectedFace(int index) {
+    return FaceSelection.contains(index);
 }
 
 // Destroys the selected faces; the others move down and keep their order. Deleting them
 // one by one, each time moving the later ones down, gives the same table; one compaction
 // pass keeps it linear. The selection is left to the caller.
 void dropSelectedFaces() {
-    int kept = 0;
-    for (int i = 0; i < FaceTable.count; ++i) {
-        auto& entry = FaceTable.entries[static_cast<std::size_t>(i)];
-        if (FaceSelection.contains(i))
-            entry.reset();
-        else
-            FaceTable.entries[static_cast<std::size_t>(kept++)] = std::move(entry);
-    }
-    FaceTable.count = kept;
+    FaceTable.removeIf(isSelectedFace);
 }
 
-} // namespace
-
-void rebuildMesh() {
+// The first part of rebuildMesh: the new mesh builder with every vertex in table order.
+MeshHolder& newMeshWithTheVertices() {
     replaceMeshHolder();
     MeshHolder& holder = sceneMeshHolder();
     for (int i = 0; i < VertexTable.count; ++i) {
         Vertex& vertex = VertexTable[i];
         vertex.attach(holder, vertex.x, vertex.y, vertex.z, i);
     }
+    return holder;
+}
+
+} // namespace
+
+void rebuildMesh() {
+    MeshHolder& holder = newMeshWithTheVertices();
     for (int i = 0; i < FaceTable.count; ++i)
         FaceTable[i].rebuild(holder);
 }
@@ -73,11 +74,11 @@ int createFaceFromSelection() {
     // Only the first eight corners are taken: the others would be refused one by one.
     const int corners =
         VertexSelection.count < MaxFaceVertices ? VertexSelection.count : MaxFaceVertices;
+    std::array<Vertex*, MaxFaceVertices> taken{};
     for (int k = 0; k < corners; ++k)
-        face.addVertex(VertexTable[VertexSelection[k]]);
+        taken[static_cast<std::size_t>(k)] = &VertexTable[VertexSelection[k]];
+    face.addCornersWithNormal(std::span(taken).first(static_cast<std::size_t>(corners)));
     face.applyColour();
-    face.computeNormal();
-    ++FaceTable.count;
     return 1;
 }
 
@@ -140,8 +141,11 @@ void copySelection(double dx, double dy, double dz) {
 void deleteSelectedFaces() {
     if (FaceSelection.count == 0)
         return;
-    dropSelectedFaces();
-    rebuildMesh();
+    // dropSelectedFaces then rebuildMesh, in one pass over the faces: each face that stays
+    // is rebuilt as soon as it is at its place. The mesh builder gets the same vertices and
+    // faces in the same order; only the old mesh faces are freed in another order.
+    MeshHolder& holder = newMeshWithTheVertices();
+    FaceTable.removeIf(isSelectedFace, [&holder](Face& face) { face.rebuild(holder); });
     clearVertexSelection();
     clearFaceSelection();
     requestViewsRedraw(RedrawAllViews);
@@ -155,23 +159,32 @@ void flipSelectedFaces() {
     // leaves the unlisted faces in their order followed by the copies in list order, and
     // the rebuild of the mesh builder makes every trace of the copies' first making go.
     // Building that table directly gives the same scene and needs no spare slot.
-    std::vector<std::unique_ptr<Face>> flipped;
+    struct Reversed {
+        std::array<Vertex*, MaxFaceVertices> corners;
+        int cornerCount;
+        int red, green, blue;
+    };
+    std::vector<Reversed> flipped;
     flipped.reserve(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         const Face& listed = FaceTable[FaceSelection[k]];
-        auto copy = std::make_unique<Face>();
+        Reversed& copy = flipped.emplace_back();
         for (int corner = 0; corner < listed.vertexCount; ++corner) {
-            copy->vertices[static_cast<std::size_t>(corner)] =
+            copy.corners[static_cast<std::size_t>(corner)] =
                 &VertexTable[listed.cornerIndex(listed.vertexCount - 1 - corner)];
         }
-        copy->vertexCount = listed.vertexCount;
-        copy->storeColour(static_cast<int>(listed.red), static_cast<int>(listed.green),
-                          static_cast<int>(listed.blue));
-        flipped.push_back(std::move(copy));
+        copy.cornerCount = listed.vertexCount;
+        copy.red = static_cast<int>(listed.red);
+        copy.green = static_cast<int>(listed.green);
+        copy.blue = static_cast<int>(listed.blue);
     }
     dropSelectedFaces();
-    for (auto& copy : flipped)
-        FaceTable.entries[static_cast<std::size_t>(FaceTable.count++)] = std::move(copy);
+    for (const Reversed& copy : flipped) {
+        Face& face = FaceTable.append();
+        face.vertices = copy.corners;
+        face.vertexCount = copy.cornerCount;
+        face.storeColour(copy.red, copy.green, copy.blue);
+    }
     // rebuild attaches each copy, adds its corners, applies its colour and computes its
     // normal, as the copy's own making would have done in the new mesh builder.
     rebuildMesh();
@@ -186,13 +199,9 @@ void flipSelectedFaces() {
 void newScene() {
     clearFaceSelection();
     clearVertexSelection();
-    for (int i = 0; i < FaceTable.count; ++i)
-        FaceTable.entries[static_cast<std::size_t>(i)].reset();
-    for (int i = 0; i < VertexTable.count; ++i)
-        VertexTable.entries[static_cast<std::size_t>(i)].reset();
+    FaceTable.truncate(0);
+    VertexTable.truncate(0);
     replaceMeshHolder();
-    FaceTable.count = 0;
-    VertexTable.count = 0;
 }
 
 void generateGrid() {

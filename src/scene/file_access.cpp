@@ -129,7 +129,7 @@ bool SceneFile::fillReadBuffer() {
     return !buffer.empty();
 }
 
-std::size_t SceneFile::readBytes(void* destination, std::size_t count) {
+std::size_t SceneFile::readBytesThroughBuffer(void* destination, std::size_t count) {
     if (handle == INVALID_HANDLE_VALUE)
         return 0;
     auto* out = static_cast<std::uint8_t*>(destination);

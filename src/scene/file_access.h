@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class SceneFile {
@@ -43,7 +44,16 @@ public:
     std::int32_t readInt32(std::int64_t offset = -1);
     double readDouble(std::int64_t offset = -1);
     // Reads up to `count` bytes at the current position; returns how many were read.
-    std::size_t readBytes(void* buffer, std::size_t count);
+    // Inline for bytes already buffered: a scene file is read a few bytes at a time.
+    std::size_t readBytes(void* destination, std::size_t count) {
+        if (count == 0 || handle == platform::INVALID_HANDLE_VALUE ||
+            count > buffer.size() - readPosition)
+            return readBytesThroughBuffer(destination, count);
+        std::memcpy(destination, buffer.data() + readPosition, count);
+        readPosition += count;
+        position += count;
+        return count;
+    }
     // Moves the position `count` bytes on without reading them. Fails at once, moving
     // nothing, when fewer than `count` bytes are left.
     bool skipBytes(std::uint64_t count);
@@ -67,6 +77,7 @@ public:
     int flush();
 
 private:
+    std::size_t readBytesThroughBuffer(void* destination, std::size_t count);
     bool fillReadBuffer();
     bool drainWriteBuffer();
     bool seek(std::int64_t offset);

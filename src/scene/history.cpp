@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -372,19 +371,18 @@ void renormal(std::span<const int> vertices, std::span<const FaceNormal> flat) {
         setNormal(FaceTable[kept.face], kept.normal);
 }
 
-// A face record with the value's corners and colour, not yet in any mesh builder.
-std::unique_ptr<Face> faceRecordOf(const FaceValue& value) {
-    auto face = std::make_unique<Face>();
+// Gives a new face record the value's corners and colour; it is not yet in any mesh
+// builder.
+void fillFaceRecord(Face& face, const FaceValue& value) {
     for (int corner = 0; corner < value.cornerCount; ++corner) {
         const auto slot = static_cast<std::size_t>(corner);
-        face->vertices[slot] = &VertexTable[value.corners[slot]];
-        face->meshVertexIndex[slot] = value.corners[slot];
+        face.vertices[slot] = &VertexTable[value.corners[slot]];
+        face.meshVertexIndex[slot] = value.corners[slot];
     }
-    face->vertexCount = value.cornerCount;
-    face->red = value.red;
-    face->green = value.green;
-    face->blue = value.blue;
-    return face;
+    face.vertexCount = value.cornerCount;
+    face.red = value.red;
+    face.green = value.green;
+    face.blue = value.blue;
 }
 
 void appendVertices(std::span<const VertexValue> vertices) {
@@ -403,24 +401,18 @@ void undoTables(const Step& step) {
     // normals as they were: the ones without a plane are read before the rebuild loses them.
     std::vector<FaceNormal> flat =
         step.removedFaces.empty() ? keptNormals(step.faceCount) : step.flatFaces;
-    for (int i = FaceTable.count - static_cast<int>(step.addedFaces.size()); i < FaceTable.count;
-         ++i)
-        FaceTable.entries[static_cast<std::size_t>(i)].reset();
-    FaceTable.count -= static_cast<int>(step.addedFaces.size());
+    FaceTable.truncate(FaceTable.count - static_cast<int>(step.addedFaces.size()));
     // The removed faces go back to their places, the others move up around them.
-    int source = FaceTable.count - 1;
     auto removed = step.removedFaces.rbegin();
-    FaceTable.count += static_cast<int>(step.removedFaces.size());
-    for (int target = FaceTable.count - 1; target >= 0; --target) {
-        auto& slot = FaceTable.entries[static_cast<std::size_t>(target)];
-        if (removed != step.removedFaces.rend() && removed->tableIndex == target)
-            slot = faceRecordOf(*removed++);
-        else
-            slot = std::move(FaceTable.entries[static_cast<std::size_t>(source--)]);
-    }
-    for (int i = step.vertexCount; i < VertexTable.count; ++i)
-        VertexTable.entries[static_cast<std::size_t>(i)].reset();
-    VertexTable.count = step.vertexCount;
+    FaceTable.insertAt(static_cast<int>(step.removedFaces.size()), [&](int index) {
+        if (removed == step.removedFaces.rend() || removed->tableIndex != index)
+            return false;
+        ++removed;
+        return true;
+    });
+    for (const FaceValue& value : step.removedFaces)
+        fillFaceRecord(FaceTable[value.tableIndex], value);
+    VertexTable.truncate(step.vertexCount);
     rebuildMesh();
     for (const FaceNormal& kept : flat)
         setNormal(FaceTable[kept.face], kept.normal);
@@ -433,19 +425,17 @@ void redoTables(const Step& step) {
     if (step.removedFaces.empty()) {
         // Appended faces go into the mesh builder as they are made, as their making did.
         for (const FaceValue& value : step.addedFaces) {
-            auto& slot = FaceTable.entries[static_cast<std::size_t>(FaceTable.count)];
-            slot = std::make_unique<Face>();
-            Face& face = *slot;
+            Face& face = FaceTable.append();
             face.attach(sceneMeshHolder());
-            for (int corner = 0; corner < value.cornerCount; ++corner)
-                face.addVertex(VertexTable[value.corners[static_cast<std::size_t>(corner)]]);
+            std::array<Vertex*, MaxFaceVertices> corners{};
+            const auto cornerCount = static_cast<std::size_t>(value.cornerCount);
+            for (std::size_t corner = 0; corner < cornerCount; ++corner)
+                corners[corner] = &VertexTable[value.corners[corner]];
+            face.addCornersWithNormal(std::span(corners).first(cornerCount));
             face.red = value.red;
             face.green = value.green;
             face.blue = value.blue;
             face.applyColour();
-            if (face.vertexCount >= 3)
-                face.computeNormal();
-            ++FaceTable.count;
         }
         return;
     }
@@ -453,17 +443,9 @@ void redoTables(const Step& step) {
     std::vector<bool> removed(static_cast<std::size_t>(FaceTable.count));
     for (const FaceValue& value : step.removedFaces)
         removed[static_cast<std::size_t>(value.tableIndex)] = true;
-    int kept = 0;
-    for (int i = 0; i < FaceTable.count; ++i) {
-        auto& entry = FaceTable.entries[static_cast<std::size_t>(i)];
-        if (removed[static_cast<std::size_t>(i)])
-            entry.reset();
-        else
-            FaceTable.entries[static_cast<std::size_t>(kept++)] = std::move(entry);
-    }
-    FaceTable.count = kept;
+    FaceTable.removeIf([&](int index) { return removed[static_cast<std::size_t>(index)]; });
     for (const FaceValue& value : step.addedFaces)
-        FaceTable.entries[static_cast<std::size_t>(FaceTable.count++)] = faceRecordOf(value);
+        fillFaceRecord(FaceTable.append(), value);
     rebuildMesh();
 }
 

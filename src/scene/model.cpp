@@ -2,9 +2,11 @@
 
 #include "scene/holders.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using platform::FAILED;
@@ -34,6 +36,14 @@ void Vertex::placeAt(float px, float py, float pz) {
 }
 
 int Face::keepingNormalCount = 0;
+
+Face::Face(Face&& other) noexcept
+    : vertexCount(other.vertexCount), meshVertexIndex(other.meshVertexIndex), red(other.red),
+      green(other.green), blue(other.blue), vertices(other.vertices),
+      meshFace(std::exchange(other.meshFace, nullptr)), owner(other.owner),
+      normalIndex(other.normalIndex), secondRed(other.secondRed), secondBlue(other.secondBlue),
+      secondGreen(other.secondGreen), rebuildMark(other.rebuildMark), faceIndex(other.faceIndex),
+      keepsNormal(std::exchange(other.keepsNormal, false)) {}
 
 Face::~Face() {
     if (keepsNormal)
@@ -114,30 +124,80 @@ std::optional<Direction> planeNormal(const Vertex& p0, const Vertex& pj, const V
 // The pairs in the order (1, 2), (1, 3), ..., (2, 3), ...: the first three corners decide
 // whenever they span a plane, and a face that starts along a line still gets the plane its
 // later corners give it.
-std::optional<Direction> faceNormal(const Face& face) {
+std::optional<Direction> faceNormal(std::span<Vertex* const> corners) {
     std::optional<Direction> n;
-    for (int j = 1; !n && j < face.vertexCount - 1; ++j)
-        for (int k = j + 1; !n && k < face.vertexCount; ++k)
-            n = planeNormal(*face.vertices[0], *face.vertices[static_cast<std::size_t>(j)],
-                            *face.vertices[static_cast<std::size_t>(k)]);
+    const std::size_t count = corners.size();
+    for (std::size_t j = 1; !n && j + 1 < count; ++j)
+        for (std::size_t k = j + 1; !n && k < count; ++k)
+            n = planeNormal(*corners[0], *corners[j], *corners[k]);
     return n;
+}
+
+// Counts or uncounts the face among those that keep their normal.
+void noteKeepsNormal(Face& face, bool keeps) {
+    if (face.keepsNormal != keeps)
+        Face::keepingNormalCount += keeps ? 1 : -1;
+    face.keepsNormal = keeps;
 }
 
 } // namespace
 
 void Face::computeNormal() {
     assert(vertexCount >= 3);
-    const std::optional<Direction> n = faceNormal(*this);
+    const std::optional<Direction> n =
+        faceNormal(std::span(vertices).first(static_cast<std::size_t>(vertexCount)));
     // Every corner on one line: there is no plane, and the face keeps the normals it had.
-    if (keepsNormal != !n)
-        keepingNormalCount += n ? -1 : 1;
-    keepsNormal = !n;
+    noteKeepsNormal(*this, !n);
     if (!n)
         return;
     for (int corner = 0; corner < vertexCount; ++corner)
         owner->meshBuilder->SetNormal(
             static_cast<rm::DWORD>(normalIndex[static_cast<std::size_t>(corner)]),
             static_cast<float>(n->x), static_cast<float>(n->y), static_cast<float>(n->z));
+}
+
+void Face::addCornersWithNormal(std::span<Vertex* const> corners) {
+    assert(vertexCount == 0);
+    // addVertex takes no corner beyond the eighth and does nothing for it.
+    const std::span<Vertex* const> taken =
+        corners.first(std::min<std::size_t>(corners.size(), MaxFaceVertices));
+    const std::optional<Direction> n =
+        taken.size() >= 3 ? faceNormal(taken) : std::optional<Direction>();
+    // The placeholder is what a face whose corners span no plane keeps.
+    const float nx = n ? static_cast<float>(n->x) : 0.0F;
+    const float ny = n ? static_cast<float>(n->y) : 1.0F;
+    const float nz = n ? static_cast<float>(n->z) : 0.0F;
+    rm::IDirect3DRMMeshBuilder* builder = owner->meshBuilder;
+    std::array<int, MaxFaceVertices> added{};
+    bool refused = false;
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+        Vertex& vertex = *taken[k];
+        const auto slot = static_cast<std::size_t>(vertexCount);
+        vertices[slot] = &vertex;
+        meshVertexIndex[slot] = vertex.meshIndex;
+        normalIndex[slot] = owner->normalCount;
+        added[k] = builder->AddNormal(nx, ny, nz);
+        if (meshFace == nullptr || FAILED(meshFace->AddVertexAndNormalIndexed(
+                                       static_cast<rm::DWORD>(vertex.meshIndex),
+                                       static_cast<rm::DWORD>(owner->normalCount)))) {
+            vertices[slot] = nullptr;
+            refused = true;
+            continue;
+        }
+        ++vertexCount;
+        ++owner->normalCount;
+    }
+    if (refused) {
+        // The normal was worked out for corners the face did not all take: the normals go
+        // back to the placeholders addVertex gives, and computeNormal does the rest.
+        for (std::size_t k = 0; k < taken.size(); ++k)
+            builder->SetNormal(static_cast<rm::DWORD>(added[k]), 0, 1, 0);
+        if (vertexCount >= 3)
+            computeNormal();
+        return;
+    }
+    if (vertexCount >= 3)
+        noteKeepsNormal(*this, !n);
 }
 
 int Face::rebuild(MeshHolder& holder) {
@@ -149,11 +209,8 @@ int Face::rebuild(MeshHolder& holder) {
     vertexCount = 0;
     rebuildMark = 0;
     attach(holder);
-    for (int corner = 0; corner < count; ++corner)
-        addVertex(*corners[static_cast<std::size_t>(corner)]);
+    addCornersWithNormal(std::span(corners).first(static_cast<std::size_t>(count)));
     applyColour();
-    if (vertexCount >= 3)
-        computeNormal();
     return 1;
 }
 
@@ -200,22 +257,11 @@ MeshHolder& sceneMeshHolder() {
     return *meshHolderTable[0];
 }
 
-bool isVertexCoordinate(double value) {
-    return std::isfinite(static_cast<float>(value));
-}
-
-bool isVertexPosition(double x, double y, double z) {
-    return isVertexCoordinate(x) && isVertexCoordinate(y) && isVertexCoordinate(z);
-}
-
 int appendVertex(double x, double y, double z) {
     if (VertexTable.count >= MaxVertices || !isVertexPosition(x, y, z))
         return 0;
     const int slot = VertexTable.count;
-    auto vertex = std::make_unique<Vertex>();
-    vertex->attach(sceneMeshHolder(), x, y, z, slot);
-    VertexTable.entries[static_cast<std::size_t>(slot)] = std::move(vertex);
-    ++VertexTable.count;
+    VertexTable.append().attach(sceneMeshHolder(), x, y, z, slot);
     return 1;
 }
 

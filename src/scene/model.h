@@ -9,9 +9,11 @@
 #include "rm/d3drm.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
-#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 
 class MeshHolder;
 
@@ -21,15 +23,16 @@ constexpr int MaxFaceVertices = rm::MaxFaceCorners; // the engine's limit is the
 
 class Vertex {
 public:
-    MeshHolder* owner = nullptr;
+    // The fields every view and pick reads come first, together.
     float x = 0;
     float y = 0;
     float z = 0;
+    int hidden = 0;       // 0 shown, anything else hidden
     int displayState = 1; // 1 normal, 2 selected (listed in VertexSelection)
     int wireColour = 255; // packed marker colour in the orthographic views; never changed
+    int meshIndex = 0;    // index returned by the mesh builder; equals the VertexTable index
     int tableIndex = 0;
-    int meshIndex = 0; // index returned by the mesh builder; equals the VertexTable index
-    int hidden = 0;    // 0 shown, anything else hidden
+    MeshHolder* owner = nullptr;
 
     Vertex() = default;
     Vertex(const Vertex&) = delete;
@@ -47,20 +50,23 @@ public:
     void placeAt(float x, float y, float z);
 };
 
-class Face {
+class alignas(64) Face {
 public:
+    // What the views, the picking and the engine feed read of every face comes first, in
+    // the face's first 64 bytes: the corner count, the corners' table indices, the colour.
+    // Faces start on cache lines, so a walk over the faces reads one line of each.
+    int vertexCount = 0;
+    std::array<int, MaxFaceVertices> meshVertexIndex{};
     double red = 0;
     double green = 0;
     double blue = 255;
+    std::array<Vertex*, MaxFaceVertices> vertices{};
+    rm::IDirect3DRMFace* meshFace = nullptr; // one reference, released by the destructor
+    MeshHolder* owner = nullptr;
+    std::array<int, MaxFaceVertices> normalIndex{};
     double secondRed = 255;
     double secondBlue = 255;
     double secondGreen = 255;
-    rm::IDirect3DRMFace* meshFace = nullptr; // one reference, released by the destructor
-    std::array<Vertex*, MaxFaceVertices> vertices{};
-    MeshHolder* owner = nullptr;
-    std::array<int, MaxFaceVertices> meshVertexIndex{};
-    std::array<int, MaxFaceVertices> normalIndex{};
-    int vertexCount = 0;
     int rebuildMark = 0;
     int faceIndex = 0; // position among the faces added to the owner's mesh builder
     // Set by computeNormal when the corners span no plane, so that the face kept the normal
@@ -73,6 +79,10 @@ public:
     Face() = default;
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
+    // Takes every field of `other`, its mesh face reference and its keepsNormal included
+    // (keepingNormalCount is unchanged); `other` is left holding no mesh face and not
+    // counted, so destroying it releases nothing. The table moves faces this way.
+    Face(Face&& other) noexcept;
     ~Face();
 
     // Creates the face in the holder's mesh builder (CreateFace, AddFace) and takes the
@@ -87,6 +97,12 @@ public:
     // changes nothing when the face already has 8 corners or the mesh face refuses the
     // corner; 1 otherwise.
     int addVertex(Vertex& vertex);
+    // On a face without corners: the same as addVertex on each of `corners` in turn and
+    // then, when the face has 3 corners or more, computeNormal; but when every corner is
+    // taken, each corner's normal goes to the mesh builder as the computed normal at once
+    // instead of a placeholder written over afterwards, which halves the normal writes of
+    // every face made. Assumes vertexCount == 0 and a face attached to its holder.
+    void addCornersWithNormal(std::span<Vertex* const> corners);
     // Stores the colour and sends it, divided by 255, to the mesh face.
     void setColour(int r, int g, int b);
     // Stores the colour only.
@@ -114,13 +130,97 @@ public:
     double maxZ() const;
 };
 
-// Owns its records; live entries are 0 .. count - 1.
+// Owns its records, which live in one block inside the table, record `index` at the same
+// address for as long as it is live: a Vertex* or a Face& stays valid until that record is
+// destroyed or moved. Live records are 0 .. count - 1; the slots after them hold no
+// object. The block is part of the table itself, so a table is for static storage (the
+// program's two are globals): pages of it that no record ever used take no memory.
+// `count` is read by anyone and changed only by the functions below.
 template <class Record, int Capacity>
-struct RecordTable {
-    std::array<std::unique_ptr<Record>, Capacity> entries;
+class RecordTable {
+public:
     int count = 0;
 
-    Record& operator[](int index) const { return *entries[static_cast<std::size_t>(index)]; }
+    RecordTable() = default;
+    RecordTable(const RecordTable&) = delete;
+    RecordTable& operator=(const RecordTable&) = delete;
+    // Destroys the live records, first to last.
+    ~RecordTable() { truncate(0); }
+
+    // Record `index`; assumes 0 <= index < count.
+    Record& operator[](int index) const { return *slot(index); }
+
+    // Constructs a default record in slot `count`, counts it and returns it. Assumes
+    // count < Capacity.
+    Record& append() {
+        Record* record = ::new (static_cast<void*>(slot(count))) Record();
+        ++count;
+        return *record;
+    }
+    // Destroys the records from `keep` to the last, in that order, and keeps `keep`.
+    // Assumes 0 <= keep <= count.
+    void truncate(int keep) {
+        for (int i = keep; i < count; ++i)
+            slot(i)->~Record();
+        count = keep;
+    }
+    // Destroys each record whose index (as it was before the call) `drop(index)` names,
+    // in index order, and moves the others down so that they keep their order: one pass,
+    // each record moved at most once. Needs a Record that can be moved.
+    template <class Drop>
+    void removeIf(Drop drop) {
+        removeIf(drop, [](Record&) {});
+    }
+    // The same, and `stays(record)` on each record that stays, in order, as soon as it is
+    // at its new index (while it is in the cache, for a pass over every record).
+    template <class Drop, class Stays>
+    void removeIf(Drop drop, Stays stays) {
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            Record* record = slot(i);
+            if (drop(i)) {
+                record->~Record();
+            } else {
+                if (kept != i)
+                    relocate(*record, kept);
+                stays(*slot(kept));
+                ++kept;
+            }
+        }
+        count = kept;
+    }
+    // Makes room for `added` new default records among the live ones, which keep their
+    // order: the table grows by `added`, and going down from the new last index,
+    // `isNew(index)` says whether a new record takes that index; the live records fill the
+    // others. It is asked about each index at most once, from the top down, until all
+    // `added` are placed; the records below the lowest new one stay where they are.
+    // Assumes count + added <= Capacity and that `isNew` names exactly `added` indices.
+    template <class IsNew>
+    void insertAt(int added, IsNew isNew) {
+        int source = count - 1;
+        count += added;
+        for (int target = count - 1; added > 0; --target) {
+            if (isNew(target)) {
+                ::new (static_cast<void*>(slot(target))) Record();
+                --added;
+            } else {
+                relocate(*slot(source--), target);
+            }
+        }
+    }
+
+private:
+    Record* slot(int index) const {
+        return std::launder(reinterpret_cast<Record*>(
+            const_cast<std::byte*>(storage) + sizeof(Record) * static_cast<std::size_t>(index)));
+    }
+    // Moves `record` into the empty slot `index` and ends the moved-from object.
+    void relocate(Record& record, int index) {
+        ::new (static_cast<void*>(slot(index))) Record(std::move(record));
+        record.~Record();
+    }
+
+    alignas(Record) std::byte storage[sizeof(Record) * static_cast<std::size_t>(Capacity)];
 };
 
 // Table indices in the order they were selected, each at most once, with a membership
@@ -152,8 +252,13 @@ MeshHolder& sceneMeshHolder();
 // Whether a coordinate narrowed to a float is finite, and whether (x, y, z) is on every
 // axis: the only positions a vertex takes, since an infinity can be neither drawn nor read
 // back from a saved file. Every position the model or a scene file offers is checked here.
-bool isVertexCoordinate(double value);
-bool isVertexPosition(double x, double y, double z);
+// Inline: the file's reading asks this of every coordinate.
+inline bool isVertexCoordinate(double value) {
+    return std::isfinite(static_cast<float>(value));
+}
+inline bool isVertexPosition(double x, double y, double z) {
+    return isVertexCoordinate(x) && isVertexCoordinate(y) && isVertexCoordinate(z);
+}
 // Creates a vertex in the next VertexTable slot and attaches it to the scene's
 // MeshHolder. Returns 1, or 0 without any change when the table is full or the position
 // fails isVertexPosition.

@@ -23,7 +23,14 @@ constexpr std::size_t VertexRecordSize = 26;
 // characters differ are good files.
 constexpr std::array<int, 4> CheckedSignaturePositions{0, 5, 10, 20};
 
+// On a little-endian machine the file's bytes are the value's own bytes, and one copy
+// reads them; elsewhere they are put together byte by byte.
 std::int32_t int32At(const std::uint8_t* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::int32_t value = 0;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    }
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) |
                                      (static_cast<std::uint32_t>(bytes[1]) << 8) |
                                      (static_cast<std::uint32_t>(bytes[2]) << 16) |
@@ -31,6 +38,11 @@ std::int32_t int32At(const std::uint8_t* bytes) {
 }
 
 double doubleAt(const std::uint8_t* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        double value = 0;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    }
     std::uint64_t bits = 0;
     for (int i = 7; i >= 0; --i)
         bits = (bits << 8) | bytes[i];
@@ -256,14 +268,14 @@ void applySceneFile(const SceneFileContents& contents) {
         VertexTable[VertexTable.count - 1].hidden = record.hidden;
     }
     for (const auto& record : contents.faces) {
-        auto& slot = FaceTable.entries[static_cast<std::size_t>(FaceTable.count)];
-        slot = std::make_unique<Face>();
-        slot->attach(sceneMeshHolder());
-        for (int c = 0; c < record.cornerCount; ++c)
-            slot->addVertex(VertexTable[record.corners[static_cast<std::size_t>(c)]]);
-        slot->computeNormal();
-        slot->setColour(record.red, record.green, record.blue);
-        ++FaceTable.count;
+        Face& face = FaceTable.append();
+        face.attach(sceneMeshHolder());
+        std::array<Vertex*, MaxFaceVertices> corners{};
+        const auto cornerCount = static_cast<std::size_t>(record.cornerCount);
+        for (std::size_t c = 0; c < cornerCount; ++c)
+            corners[c] = &VertexTable[record.corners[c]];
+        face.addCornersWithNormal(std::span(corners).first(cornerCount));
+        face.setColour(record.red, record.green, record.blue);
     }
 }
 
