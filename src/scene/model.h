@@ -153,7 +153,7 @@ public:
     // Constructs a default record in slot `count`, counts it and returns it. Assumes
     // count < Capacity.
     Record& append() {
-        Record* record = ::new (static_cast<void*>(slot(count))) Record();
+        Record* record = ::new (place(count)) Record();
         ++count;
         return *record;
     }
@@ -201,7 +201,7 @@ public:
         count += added;
         for (int target = count - 1; added > 0; --target) {
             if (isNew(target)) {
-                ::new (static_cast<void*>(slot(target))) Record();
+                ::new (place(target)) Record();
                 --added;
             } else {
                 relocate(*slot(source--), target);
@@ -210,13 +210,15 @@ public:
     }
 
 private:
-    Record* slot(int index) const {
-        return std::launder(reinterpret_cast<Record*>(
-            const_cast<std::byte*>(storage) + sizeof(Record) * static_cast<std::size_t>(index)));
+    // Where slot `index` begins, whether or not it holds a record.
+    void* place(int index) const {
+        return const_cast<std::byte*>(storage) + sizeof(Record) * static_cast<std::size_t>(index);
     }
+    // The live record in slot `index`.
+    Record* slot(int index) const { return std::launder(static_cast<Record*>(place(index))); }
     // Moves `record` into the empty slot `index` and ends the moved-from object.
     void relocate(Record& record, int index) {
-        ::new (static_cast<void*>(slot(index))) Record(std::move(record));
+        ::new (place(index)) Record(std::move(record));
         record.~Record();
     }
 
