@@ -723,19 +723,25 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
             const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
             const __m128i inBox0 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1));
             const __m128i inBox1 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1 - 4));
-            const auto four = [](const Edge<std::int32_t>& e) {
-                return _mm_setr_epi32(e.value, e.value + e.stepX, e.value + 2 * e.stepX,
-                                      e.value + 3 * e.stepX);
+            // A step across is under 2^12 in size, a 16-bit number: a four's offsets from
+            // its first pixel, and the step from one four to the next, are each one
+            // multiply-add of 16-bit halves.
+            const __m128i four = _mm_set1_epi32(4);
+            const auto across = [](const Edge<std::int32_t>& e) {
+                return _mm_set1_epi32(e.stepX & 0xFFFF);
             };
-            __m128i w0 = four(e0);
-            __m128i w1 = four(e1);
-            __m128i w2 = four(e2);
+            const __m128i stepX0 = across(e0);
+            const __m128i stepX1 = across(e1);
+            const __m128i stepX2 = across(e2);
+            __m128i w0 = _mm_add_epi32(_mm_set1_epi32(e0.value), _mm_madd_epi16(lane, stepX0));
+            __m128i w1 = _mm_add_epi32(_mm_set1_epi32(e1.value), _mm_madd_epi16(lane, stepX1));
+            __m128i w2 = _mm_add_epi32(_mm_set1_epi32(e2.value), _mm_madd_epi16(lane, stepX2));
             const __m128i down0 = _mm_set1_epi32(e0.stepY);
             const __m128i down1 = _mm_set1_epi32(e1.stepY);
             const __m128i down2 = _mm_set1_epi32(e2.stepY);
-            const __m128i across0 = _mm_set1_epi32(4 * e0.stepX);
-            const __m128i across1 = _mm_set1_epi32(4 * e1.stepX);
-            const __m128i across2 = _mm_set1_epi32(4 * e2.stepX);
+            const __m128i across0 = _mm_madd_epi16(four, stepX0);
+            const __m128i across1 = _mm_madd_epi16(four, stepX1);
+            const __m128i across2 = _mm_madd_epi16(four, stepX2);
             // The depths of a four as the pixel loop steps them, each lane one addition of
             // the step after the one before (adding 0 changes no depth but -0).
             const __m128 stepX = _mm_set1_ps(plane.x);
