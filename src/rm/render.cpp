@@ -589,12 +589,12 @@ void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal
         }
         return;
     }
-    for (int k = 1; k + 1 < count; ++k) {
-        if (deep)
+    if (deep)
+        for (int k = 1; k + 1 < count; ++k)
             fillTriangle<3>(points[0], points[k], points[k + 1], colour);
-        else
+    else
+        for (int k = 1; k + 1 < count; ++k)
             fillTriangle<2>(points[0], points[k], points[k + 1], colour);
-    }
 }
 
 namespace {
