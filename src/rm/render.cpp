@@ -589,12 +589,12 @@ void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal
         }
         return;
     }
-    for (int k = 1; k + 1 < count; ++k) {
-        if (deep)
+    if (deep)
+        for (int k = 1; k + 1 < count; ++k)
             fillTriangle<3>(points[0], points[k], points[k + 1], colour);
-        else
+    else
+        for (int k = 1; k + 1 < count; ++k)
             fillTriangle<2>(points[0], points[k], points[k + 1], colour);
-    }
 }
 
 namespace {
@@ -634,9 +634,41 @@ inline Edge<Integer> edgeFunction(const ScreenPoint& from, const ScreenPoint& to
                                   std::int32_t sampleX, std::int32_t sampleY) {
     const Integer dx = to.x - from.x;
     const Integer dy = to.y - from.y;
-    const bool topOrLeft = dy < 0 || (dy == 0 && dx > 0);
+    // Without && and ||: which edges are top or left edges is a coin toss per triangle.
+    const bool topOrLeft = (dy < 0) | ((dy == 0) & (dx > 0));
     return {dx * (sampleY - from.y) - dy * (sampleX - from.x) - (topOrLeft ? 0 : 1), -dy * SubPixel,
             dx * SubPixel};
+}
+
+#if defined(__SSE2__)
+// For each choice of four pixels of 3 bytes (bit k for pixel k), their bytes set in 16.
+constexpr std::array<std::array<std::uint8_t, 16>, 16> threeByteMasks = [] {
+    std::array<std::array<std::uint8_t, 16>, 16> masks{};
+    for (std::size_t take = 0; take < 16; ++take)
+        for (std::size_t k = 0; k < 4; ++k)
+            if (((take >> k) & 1) != 0)
+                for (std::size_t i = 0; i < 3; ++i)
+                    masks[take][3 * k + i] = 0xFF;
+    return masks;
+}();
+#endif
+
+// `take ? a : b`, as bits: a compiler may make a branch of a choice between floats, and
+// whether a pixel is nearer is a coin toss.
+inline float choose(bool take, float a, float b) {
+    std::uint32_t aBits, bBits;
+    std::memcpy(&aBits, &a, sizeof a);
+    std::memcpy(&bBits, &b, sizeof b);
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(take);
+    const std::uint32_t bits = (aBits & mask) | (bBits & ~mask);
+    float result;
+    std::memcpy(&result, &bits, sizeof result);
+    return result;
+}
+
+inline DWORD choose(bool take, DWORD a, DWORD b) {
+    const DWORD mask = 0u - static_cast<DWORD>(take);
+    return (a & mask) | (b & ~mask);
 }
 
 } // namespace
@@ -664,10 +696,12 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
 
     // A triangle of a few pixels, the common one of a fine mesh, is walked here with few
     // live values and without a branch per pixel: whether a pixel is covered and nearer is
-    // a coin toss. Spanning under 8 pixels each way, its edge values stay far inside 32
-    // bits (under 2 x 128 x 144). The steps are those of fillLarge's loop.
-    constexpr int Small = 4;
-    constexpr int SmallSpan = 8 * SubPixel;
+    // a coin toss. Spanning under 16 pixels each way, its edge values stay far inside 32
+    // bits (under 2 x 256 x 272, and 8 steps of at most 256 x 16). Its box is under 16
+    // pixels wide, where fillLarge's loop steps the depth pixel by pixel too: the steps
+    // are those of fillLarge's loop.
+    constexpr int Small = 8;
+    constexpr int SmallSpan = 16 * SubPixel;
     if (x1 - x0 < Small && y1 - y0 < Small &&
         std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}) < SmallSpan &&
         std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}) < SmallSpan) {
@@ -679,6 +713,101 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(y0) * pitch;
         const int rowPitch = pitch;
         float depthRow = plane.first;
+#if defined(__SSE2__)
+        // Four pixels of a row at once, one or two fours: the loop then has no pixel count
+        // to mispredict. The pixels of a four right of the box are read and written back
+        // unchanged (at 24 bits also 4 bytes after the four), so the bytes must end inside
+        // the device's row.
+        const int fours = (x1 - x0) / 4 + 1;
+        if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= device.width) {
+            const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+            const __m128i inBox0 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1));
+            const __m128i inBox1 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1 - 4));
+            // A step across is under 2^12 in size, a 16-bit number: a four's offsets from
+            // its first pixel, and the step from one four to the next, are each one
+            // multiply-add of 16-bit halves.
+            const __m128i four = _mm_set1_epi32(4);
+            const auto across = [](const Edge<std::int32_t>& e) {
+                return _mm_set1_epi32(e.stepX & 0xFFFF);
+            };
+            const __m128i stepX0 = across(e0);
+            const __m128i stepX1 = across(e1);
+            const __m128i stepX2 = across(e2);
+            __m128i w0 = _mm_add_epi32(_mm_set1_epi32(e0.value), _mm_madd_epi16(lane, stepX0));
+            __m128i w1 = _mm_add_epi32(_mm_set1_epi32(e1.value), _mm_madd_epi16(lane, stepX1));
+            __m128i w2 = _mm_add_epi32(_mm_set1_epi32(e2.value), _mm_madd_epi16(lane, stepX2));
+            const __m128i down0 = _mm_set1_epi32(e0.stepY);
+            const __m128i down1 = _mm_set1_epi32(e1.stepY);
+            const __m128i down2 = _mm_set1_epi32(e2.stepY);
+            const __m128i across0 = _mm_madd_epi16(four, stepX0);
+            const __m128i across1 = _mm_madd_epi16(four, stepX1);
+            const __m128i across2 = _mm_madd_epi16(four, stepX2);
+            // The depths of a four as the pixel loop steps them, each lane one addition of
+            // the step after the one before (adding 0 changes no depth but -0).
+            const __m128 stepX = _mm_set1_ps(plane.x);
+            const __m128 from1 =
+                _mm_and_ps(stepX, _mm_castsi128_ps(_mm_cmpgt_epi32(lane, _mm_set1_epi32(0))));
+            const __m128 from2 =
+                _mm_and_ps(stepX, _mm_castsi128_ps(_mm_cmpgt_epi32(lane, _mm_set1_epi32(1))));
+            const __m128 from3 =
+                _mm_and_ps(stepX, _mm_castsi128_ps(_mm_cmpgt_epi32(lane, _mm_set1_epi32(2))));
+            const __m128i colour16 = _mm_set1_epi16(static_cast<short>(colour & 0xFFFF));
+            // The colour's three bytes over and over from the first byte of a pixel.
+            const std::uint64_t bytes = colour & 0xFFFFFFu;
+            const __m128i colour24 =
+                _mm_set_epi64x(static_cast<long long>((bytes >> 16) | (bytes << 8) | (bytes << 32) |
+                                                      (bytes << 56)),
+                               static_cast<long long>(bytes | (bytes << 24) | (bytes << 48)));
+            const __m128i minusOne = _mm_set1_epi32(-1);
+            const auto fillFour = [&](__m128i v0, __m128i v1, __m128i v2, __m128i inBox,
+                                      float depth, int x) {
+                __m128 d = _mm_add_ps(_mm_set1_ps(depth), from1);
+                d = _mm_add_ps(d, from2);
+                d = _mm_add_ps(d, from3);
+                const __m128i covered = _mm_and_si128(
+                    _mm_cmpgt_epi32(_mm_or_si128(_mm_or_si128(v0, v1), v2), minusOne), inBox);
+                float* depthAt = depthLine + x;
+                const __m128 stored = _mm_loadu_ps(depthAt);
+                const __m128 nearer =
+                    _mm_and_ps(_mm_cmplt_ps(d, stored), _mm_castsi128_ps(covered));
+                _mm_storeu_ps(depthAt,
+                              _mm_or_ps(_mm_and_ps(nearer, d), _mm_andnot_ps(nearer, stored)));
+                platform::BYTE* at = pixelLine + x * Bytes;
+                if constexpr (Bytes == 2) {
+                    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+                    const __m128i take =
+                        _mm_packs_epi32(_mm_castps_si128(nearer), _mm_castps_si128(nearer));
+                    _mm_storel_epi64(
+                        reinterpret_cast<__m128i*>(at),
+                        _mm_or_si128(_mm_and_si128(take, colour16), _mm_andnot_si128(take, old)));
+                } else {
+                    // 16 bytes: the four's 12 and 4 of the pixels after it, written back
+                    // as they were.
+                    const __m128i take = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                        threeByteMasks[static_cast<std::size_t>(_mm_movemask_ps(nearer))].data()));
+                    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+                    _mm_storeu_si128(
+                        reinterpret_cast<__m128i*>(at),
+                        _mm_or_si128(_mm_and_si128(take, colour24), _mm_andnot_si128(take, old)));
+                }
+                // The depth the pixel after the four starts from.
+                return _mm_cvtss_f32(_mm_shuffle_ps(d, d, 3)) + plane.x;
+            };
+            for (int y = y0; y <= y1; ++y) {
+                const float next = fillFour(w0, w1, w2, inBox0, depthRow, x0);
+                if (fours == 2)
+                    fillFour(_mm_add_epi32(w0, across0), _mm_add_epi32(w1, across1),
+                             _mm_add_epi32(w2, across2), inBox1, next, x0 + 4);
+                w0 = _mm_add_epi32(w0, down0);
+                w1 = _mm_add_epi32(w1, down1);
+                w2 = _mm_add_epi32(w2, down2);
+                depthRow += plane.y;
+                depthLine += depthPitch;
+                pixelLine += rowPitch;
+            }
+            return;
+        }
+#endif
         for (int y = y0; y <= y1; ++y) {
             std::int32_t w0 = e0.value;
             std::int32_t w1 = e1.value;
@@ -687,10 +816,10 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
             for (int x = x0; x <= x1; ++x) {
                 const float stored = depthLine[x];
                 const bool nearer = ((w0 | w1 | w2) >= 0) & (depth < stored);
-                depthLine[x] = nearer ? depth : stored;
+                depthLine[x] = choose(nearer, depth, stored);
                 platform::BYTE* at = pixelLine + x * Bytes;
                 const DWORD old = platform::loadPixel(at, Bytes == 3 ? 24 : 16);
-                writePixel<Bytes>(at, nearer ? colour : old);
+                writePixel<Bytes>(at, choose(nearer, colour, old));
                 w0 += e0.stepX;
                 w1 += e1.stepX;
                 w2 += e2.stepX;

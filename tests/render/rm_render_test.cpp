@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -610,6 +611,81 @@ TEST_P(Render, AFanOfTrianglesCoversItsPolygonOnceWithoutGaps) {
                 EXPECT_EQ(covered.count({x, y}) == 1, inside) << "pixel " << x << "," << y;
             }
         }
+}
+
+// Small triangles at many places and sizes, the right edge of the surface included, each
+// drawn alone in front of a square that covers the surface: exactly the pixels whose
+// centres are inside (or on a top or a left edge) take the triangle's colour, and every
+// other pixel keeps the square's, whichever way the fill works through a row.
+TEST_P(Render, SmallTrianglesCoverTheirPixelCentresAndLeaveTheOthers) {
+    setFlat();
+    struct Sixteenths {
+        std::int64_t x, y;
+    };
+    const auto world = [](Sixteenths s, float z) {
+        return D3DVECTOR{static_cast<float>(s.x - 128) / 16, static_cast<float>(128 - s.y) / 16, z};
+    };
+    const auto side = [](Sixteenths a, Sixteenths b, Sixteenths p) {
+        return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    };
+    const Colour square{40, 80, 120};
+    const Colour colour{250, 200, 10};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::int64_t>((seed >> 8) % static_cast<std::uint32_t>(below));
+    };
+    int coveredPixels = 0;
+    for (int n = 0; n < 300; ++n) {
+        // Spans from a fraction of a pixel to 10 pixels, a quarter of them ending at the
+        // surface's right side, where no four pixels fit after the first. Every other one
+        // starts on a pixel centre with whole pixels of span, so its straight edges run
+        // through pixel centres; every third has a vertical edge, every third a horizontal.
+        const bool onCentres = n % 2 == 0;
+        const std::int64_t spanX = onCentres ? 16 * (1 + next(9)) : 4 + next(160);
+        const std::int64_t spanY = onCentres ? 16 * (1 + next(9)) : 4 + next(160);
+        std::int64_t left = n % 4 == 0 ? 16 * Size - spanX - next(8) : next(16 * Size - spanX);
+        std::int64_t top = next(16 * Size - spanY);
+        if (onCentres) {
+            left = std::min<std::int64_t>(left / 16 * 16 + 8, 16 * Size - 8 - spanX);
+            top = std::min<std::int64_t>(top / 16 * 16 + 8, 16 * Size - 8 - spanY);
+        }
+        const std::int64_t within = onCentres ? 16 * next(static_cast<int>(spanX / 16) + 1)
+                                              : next(static_cast<int>(spanX) + 1);
+        Sixteenths corners[3] = {
+            {left + within, top}, {left + spanX, top + spanY / 2}, {left, top + spanY}};
+        if (n % 3 == 1)
+            corners[0] = {left, top};
+        else if (n % 3 == 2)
+            corners[1] = {left + spanX, top + spanY};
+        std::int64_t area = side(corners[0], corners[1], corners[2]);
+        if (area < 0) {
+            std::swap(corners[1], corners[2]);
+            area = -area;
+        }
+        if (area == 0)
+            continue;
+        freshMesh();
+        addSquare(-8, -8, 8, 8, 9, square);
+        addFace({world(corners[0], 5), world(corners[1], 5), world(corners[2], 5)}, colour);
+        renderFresh();
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x) {
+                const Sixteenths centre{16 * x + 8, 16 * y + 8};
+                bool inside = true;
+                for (int k = 0; k < 3; ++k) {
+                    const Sixteenths a = corners[k];
+                    const Sixteenths b = corners[(k + 1) % 3];
+                    const std::int64_t value = side(a, b, centre);
+                    const bool topOrLeft = b.y < a.y || (b.y == a.y && b.x > a.x);
+                    inside = inside && (value > 0 || (value == 0 && topOrLeft));
+                }
+                ASSERT_EQ(pixel(x, y), pack(inside ? colour : square))
+                    << "triangle " << n << " pixel " << x << "," << y;
+                coveredPixels += inside ? 1 : 0;
+            }
+    }
+    EXPECT_GT(coveredPixels, 0);
 }
 
 } // namespace

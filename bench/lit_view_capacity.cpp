@@ -1,0 +1,48 @@
+// The perspective view's drawing at capacity, as the editor's redraw pass does it on its
+// drawing thread: clear(5, 5, 5) and renderScene of the view opened on its 250 x 250 client
+// area, with the view's own camera and lights (setUpPerspectiveView), over the capacity
+// scene (scene_capacity.h: 32,000 overlapping faces of 8 corners, some 192,000 triangles
+// filling the view). The drag step at capacity waits for this drawing while the other
+// views are drawn beside it; for that step to stay within 4 ms the target here is at most
+// 2.5 ms at either depth, on one thread.
+#include "scene/holders.h"
+#include "scene/model.h"
+#include "scene_capacity.h"
+#include "views/view_window.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int ClientSize = 250;
+
+// Argument: the depth, 16 or 24.
+void BM_LitViewAtCapacity(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    buildCapacityScene();
+    if (perspectiveView.openWithoutWindow(sceneRoot, ClientSize, ClientSize, depth) != 1) {
+        state.SkipWithError("the view could not be opened");
+        return;
+    }
+    setUpPerspectiveView(perspectiveView, sceneRoot, spotLight);
+    // The first drawing grows the engine's working memory and lights every face once.
+    perspectiveView.clear(5, 5, 5);
+    if (perspectiveView.renderScene() != 1)
+        state.SkipWithError("the render failed");
+    for (auto _ : state) {
+        perspectiveView.clear(5, 5, 5);
+        benchmark::DoNotOptimize(perspectiveView.renderScene());
+    }
+    state.counters["vertices"] = VertexTable.count;
+    state.counters["faces"] = FaceTable.count;
+    perspectiveView.close();
+    // Without its window the view leaves the spot light to its set-up's caller.
+    spotLight.releaseLight();
+    sceneRoot.root.frame->DeleteChild(spotLight.carrier.frame);
+    spotLight.carrier.releaseFrame();
+    newScene();
+}
+
+BENCHMARK(BM_LitViewAtCapacity)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond);
+
+} // namespace
