@@ -20,12 +20,12 @@ class AppWindow;
 
 // drawLine's pixels for every line whose second end lies at most Reach pixels from its
 // first along each axis, as byte offsets from the first end in a buffer of a given pitch,
-// Bytes (2 or 3) bytes a pixel, or 1 for a coverage mask of one byte a pixel: a line of a dense
-// mesh's picture is then a few stores at fixed offsets, with no branch on its direction or length
-// to mispredict. Every line gets Reach + 1 stores, its last pixel repeated after its own ones,
-// which writes nothing new as a line has one colour. The offsets follow from the line's two
-// differences alone: the fixed-point steps start at a whole pixel, so a step's pixel is the first
-// end's plus the floor of the step's own fixed-point offset.
+// Bytes (2 or 3) bytes a pixel: a line of a dense mesh's picture is then a few stores at
+// fixed offsets, with no branch on its direction or length to mispredict. Every line gets
+// Reach + 1 stores, its last pixel repeated after its own ones, which writes nothing new
+// as a line has one colour. The offsets follow from the line's two differences alone:
+// the fixed-point steps start at a whole pixel, so a step's pixel is the first end's plus
+// the floor of the step's own fixed-point offset.
 template <int Bytes>
 class ShortLines {
 public:
@@ -66,30 +66,24 @@ public:
         static_assert(Reach == 3);
         // The four offsets in one word, read once: a byte store may alias anything, and
         // reading each offset again after the stores before it stalls the processor.
-        drawSlot(first, slot(dx, dy), value);
-    }
-    // draw for the line whose differences give slot(dx, dy) == `slotIndex`.
-    void drawSlot(std::uint8_t* first, std::size_t slotIndex, std::uint32_t value) const {
-        const std::uint64_t word = packed[slotIndex];
+        const std::uint64_t word = packed[slot(dx, dy)];
         store(first + static_cast<std::int16_t>(word), value);
         store(first + static_cast<std::int16_t>(word >> 16), value);
         store(first + static_cast<std::int16_t>(word >> 32), value);
         store(first + static_cast<std::int16_t>(word >> 48), value);
     }
 
-    // The table's place for the differences (dx, dy): 0 to (2 * Reach + 1)^2 - 1.
-    static std::size_t slot(std::int32_t dx, std::int32_t dy) {
-        return static_cast<std::size_t>((dy + Reach) * (2 * Reach + 1) + dx + Reach);
-    }
-
 private:
     // storePixel's bytes, written one by one so that no temporary goes through memory.
     static void store(std::uint8_t* p, std::uint32_t value) {
         p[0] = static_cast<std::uint8_t>(value);
-        if constexpr (Bytes >= 2)
-            p[1] = static_cast<std::uint8_t>(value >> 8);
+        p[1] = static_cast<std::uint8_t>(value >> 8);
         if constexpr (Bytes == 3)
             p[2] = static_cast<std::uint8_t>(value >> 16);
+    }
+
+    static std::size_t slot(std::int32_t dx, std::int32_t dy) {
+        return static_cast<std::size_t>((dy + Reach) * (2 * Reach + 1) + dx + Reach);
     }
 
     bool usable;

@@ -6,14 +6,10 @@
 #include "views/view_options.h"
 #include "views/view_window.h"
 
-#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -52,132 +48,20 @@ void edges(ViewWindow& target, const std::array<ScreenPoint, MaxFaceVertices>& p
 
 // A face's edges with its corners projected, as edges<false> draws them. A face whose
 // corners the surface all holds needs no clipping on any of its edges (each lies between
-// two corners).
-template <int Bytes>
-void faceEdgesDirect(ViewWindow& target, const ShortLines<Bytes>& shortLines,
-                     std::array<ScreenPoint, MaxFaceVertices>& corners, int n,
-                     std::uint32_t value) {
-    DrawSurface& surface = target.surface;
-    bool inside = true;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
-        inside &= surface.holds(corners[k].x, corners[k].y);
-    if (!inside) {
-        edges<false>(target, corners, n, value);
-        return;
-    }
-    const auto line = [&](ScreenPoint a, ScreenPoint b) {
-        const std::int32_t dx = b.x - a.x;
-        const std::int32_t dy = b.y - a.y;
-        if (shortLines.covers(dx, dy))
-            shortLines.draw(surface.at(a.x, a.y), dx, dy, value);
-        else
-            surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, value);
-    };
-    const auto last = static_cast<std::size_t>(n - 1);
-    line(corners[0], corners[last]);
-    for (std::size_t k = 1; k <= last; ++k)
-        line(corners[k], corners[k - 1]);
-}
-
-// The pixels of a run of faces of one colour, one byte a pixel (0 or 1), written to the
-// picture at once: the faces of a dense mesh overlap about ten times over, and while the
-// colour stays the same the order of the writes does not show, so that each pixel is
-// written once in the end and the stamps are 1 byte instead of 2 or 3. Rows are `pitch`
-// bytes apart, at least 3 more than the surface is wide, so that the difference of two
-// pixels' places alone tells whether they are at most 3 apart along each axis (their
-// columns differ by less than the pitch). Every byte is 0 between runs; each thread that
-// draws has its own mask.
-class CoverageMask {
-public:
-    // No mask for surfaces whose mask would be larger (the faces are then drawn directly).
-    static constexpr std::size_t MostBytes = std::size_t{1} << 24;
-    static constexpr std::uint8_t NoSlot = 0xFF;
-    // The place of a vertex whose face is not stamped: hidden, or outside the surface.
-    static constexpr std::int32_t Unstamped = -1;
-
-    // The calling thread's mask for a surface of width x height pixels, all 0, or null
-    // when the surface is empty or too large.
-    static CoverageMask* forSurface(std::int32_t width, std::int32_t height) {
-        if (width <= 0 || height <= 0 || width > 8000)
-            return nullptr;
-        const std::int32_t pitch = (width + ShortLines<1>::Reach + 7) / 8 * 8;
-        const auto size = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height);
-        if (size > MostBytes)
-            return nullptr;
-        // On the heap, made on the thread's first picture: threads that never draw pay
-        // nothing for it.
-        thread_local const std::unique_ptr<CoverageMask> made = std::make_unique<CoverageMask>();
-        CoverageMask& mask = *made;
-        if (mask.pitch != pitch || mask.bytes.size() < size) {
-            mask.bytes.assign(size, 0);
-            mask.pitch = pitch;
-            // Slot of each difference of places within the stamped lines' reach.
-            constexpr std::int32_t Reach = ShortLines<1>::Reach;
-            mask.bias = Reach * pitch + Reach;
-            mask.slots.assign(static_cast<std::size_t>(2 * mask.bias + 1), NoSlot);
-            for (std::int32_t dy = -Reach; dy <= Reach; ++dy)
-                for (std::int32_t dx = -Reach; dx <= Reach; ++dx)
-                    mask.slots[static_cast<std::size_t>(dy * pitch + dx + mask.bias)] =
-                        static_cast<std::uint8_t>(ShortLines<1>::slot(dx, dy));
-        }
-        return &mask;
-    }
-
-    // The stamp table's slot of the line from place a to place b, or NoSlot when it lies
-    // beyond the table's reach.
-    std::uint8_t slotOf(std::int32_t a, std::int32_t b) const {
-        const auto u = static_cast<std::uint32_t>(b - a + bias);
-        return u < slots.size() ? slots[u] : NoSlot;
-    }
-
-    // Writes `value` to every pixel of rows top..bottom whose byte is set, and clears
-    // those bytes. Assumes the surface locked at Bytes * 8 bits and its rows top..bottom.
-    template <int Bytes>
-    void writeOut(DrawSurface& surface, std::int32_t top, std::int32_t bottom,
-                  std::uint32_t value) {
-        for (std::int32_t y = top; y <= bottom; ++y) {
-            std::uint8_t* const row = bytes.data() + static_cast<std::ptrdiff_t>(y) * pitch;
-            std::uint8_t* const pixels = surface.at(0, y);
-            // Eight bytes looked at together: most of a row's stretches are all clear or
-            // all set. The bytes past the surface's width are never set.
-            for (std::int32_t x = 0; x < pitch; x += 8) {
-                std::uint64_t eight = 0;
-                std::memcpy(&eight, row + x, 8);
-                if (eight == 0)
-                    continue;
-                for (std::int32_t k = x; k < x + 8; ++k)
-                    if (row[k] != 0)
-                        platform::storePixel<Bytes>(pixels + static_cast<std::ptrdiff_t>(k) * Bytes,
-                                                    value);
-                std::memset(row + x, 0, 8);
-            }
-        }
-    }
-
-    std::vector<std::uint8_t> bytes;
-    std::int32_t pitch = 0;
-    // Each vertex's place in the mask, y * pitch + x, or Unstamped; filled for each picture.
-    std::array<std::int32_t, MaxVertices> places{};
-
-private:
-    std::vector<std::uint8_t> slots;
-    std::int32_t bias = 0;
-};
-
-// A face's edges with its corners projected, as edges<false> draws them, the colour packed
-// again only when a face's channels differ from the last ones packed.
-//
-// Once a run of one colour is a few faces long, the short edges of its small faces wholly
-// inside go to the coverage mask, written out when the colour changes and at the end; its
-// other edges, being of its colour too, go straight to the picture. Writing out costs the
-// rows between the faces stamped since the last write-out, so those rows are written out
-// early whenever they would grow past a few rows for each face: the work stays in
-// proportion to the faces drawn however they are spread and coloured.
+// two corners). The drawing runs a few hundred instructions a face, so the colour is
+// packed again only when a face's channels differ from the last ones packed.
 template <int Bytes>
 void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     DrawSurface& surface = target.surface;
     const ShortLines<Bytes> shortLines(surface.pitch);
-    CoverageMask* const maskPointer = CoverageMask::forSurface(surface.width(), surface.height());
+    const auto line = [&](ScreenPoint a, ScreenPoint b, std::uint32_t lineValue) {
+        const std::int32_t dx = b.x - a.x;
+        const std::int32_t dy = b.y - a.y;
+        if (shortLines.covers(dx, dy))
+            shortLines.draw(surface.at(a.x, a.y), dx, dy, lineValue);
+        else
+            surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, lineValue);
+    };
     std::array<ScreenPoint, MaxFaceVertices> corners{};
     // The colour last packed and the channels it was packed from; NaN matches nothing, and
     // channels that compare equal (0 and -0 included) pack alike.
@@ -186,129 +70,30 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     double blue = red;
     std::uint32_t value = 0;
     const int count = FaceTable.count;
-    if (maskPointer == nullptr) {
-        for (int i = 0; i < count; ++i) {
-            const Face& face = FaceTable[i];
-            const int n = face.vertexCount;
-            if (n == 0 || !projection.cornersOf(face, corners, true))
-                continue;
-            if (!(face.red == red && face.green == green && face.blue == blue)) {
-                red = face.red;
-                green = face.green;
-                blue = face.blue;
-                value = platform::packPixel(channel(red), channel(green), channel(blue),
-                                            desktopBitsPerPixel);
-            }
-            faceEdgesDirect<Bytes>(target, shortLines, corners, n, value);
-        }
-        return;
-    }
-    CoverageMask& mask = *maskPointer;
-    const std::int32_t pitch = mask.pitch;
-    const ShortLines<1> maskLines(pitch);
-    const int computed = projection.count();
-    for (int i = 0; i < computed; ++i) {
-        const ScreenPoint p = projection.vertex(i);
-        mask.places[static_cast<std::size_t>(i)] =
-            projection.isHidden(i) || !surface.holds(p.x, p.y) ? CoverageMask::Unstamped
-                                                               : p.y * pitch + p.x;
-    }
-    // Faces of the run so far; stamping starts at MaskedRun.
-    constexpr int MaskedRun = 4;
-    // Faces whose corners lie more rows apart are drawn directly.
-    constexpr std::int32_t MaskedFaceRows = 4;
-    constexpr std::int64_t RowsPerFace = 4;
-    int run = 0;
-    // The least and greatest place of the faces stamped since the last write-out, and
-    // their number.
-    std::int32_t low = 0;
-    std::int32_t high = 0;
-    std::int64_t stamped = 0;
-    const auto writeOut = [&] {
-        if (stamped != 0)
-            mask.writeOut<Bytes>(surface, low / pitch, high / pitch, value);
-        stamped = 0;
-    };
-    std::uint8_t* const maskBytes = mask.bytes.data();
-    std::array<std::int32_t, MaxFaceVertices> places{};
-    std::array<int, MaxFaceVertices> indices{};
     for (int i = 0; i < count; ++i) {
         const Face& face = FaceTable[i];
         const int n = face.vertexCount;
-        if (n == 0)
+        if (n == 0 || !projection.cornersOf(face, corners, true))
             continue;
-        // Any corner hidden, outside the surface or outside the table makes `all`
-        // negative or `inTable` false.
-        bool inTable = true;
-        std::int32_t all = 0;
-        std::int32_t least = std::numeric_limits<std::int32_t>::max();
-        std::int32_t most = std::numeric_limits<std::int32_t>::min();
-        for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
-            const int index = face.cornerIndex(static_cast<int>(k));
-            if (static_cast<unsigned>(index) >= static_cast<unsigned>(computed)) {
-                inTable = false;
-                break;
-            }
-            const std::int32_t place = mask.places[static_cast<std::size_t>(index)];
-            indices[k] = index;
-            places[k] = place;
-            all |= place;
-            least = std::min(least, place);
-            most = std::max(most, place);
-        }
-        if (!inTable || all < 0) {
-            if (!projection.cornersOf(face, corners, true))
-                continue;
-        }
         if (!(face.red == red && face.green == green && face.blue == blue)) {
-            writeOut();
-            run = 0;
             red = face.red;
             green = face.green;
             blue = face.blue;
             value = platform::packPixel(channel(red), channel(green), channel(blue),
                                         desktopBitsPerPixel);
         }
-        ++run;
-        if (!inTable || all < 0) {
-            faceEdgesDirect<Bytes>(target, shortLines, corners, n, value);
+        bool inside = true;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
+            inside &= surface.holds(corners[k].x, corners[k].y);
+        if (!inside) {
+            edges<false>(target, corners, n, value);
             continue;
         }
-        if (run < MaskedRun || most - least > MaskedFaceRows * pitch) {
-            for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
-                corners[k] = projection.vertex(indices[k]);
-            faceEdgesDirect<Bytes>(target, shortLines, corners, n, value);
-            continue;
-        }
-        if (stamped != 0) {
-            const std::int32_t l = std::min(low, least);
-            const std::int32_t h = std::max(high, most);
-            if (h - l > RowsPerFace * pitch * (stamped + 1)) {
-                writeOut();
-            } else {
-                least = l;
-                most = h;
-            }
-        }
-        low = least;
-        high = most;
-        ++stamped;
-        const auto maskLine = [&](std::size_t a, std::size_t b) {
-            const std::uint8_t slot = mask.slotOf(places[a], places[b]);
-            if (slot != CoverageMask::NoSlot) {
-                maskLines.drawSlot(maskBytes + places[a], slot, 1);
-            } else {
-                const ScreenPoint p = projection.vertex(indices[a]);
-                const ScreenPoint q = projection.vertex(indices[b]);
-                surface.drawLineInside<Bytes>(p.x, p.y, q.x, q.y, value);
-            }
-        };
         const auto last = static_cast<std::size_t>(n - 1);
-        maskLine(0, last);
+        line(corners[0], corners[last], value);
         for (std::size_t k = 1; k <= last; ++k)
-            maskLine(k, k - 1);
+            line(corners[k], corners[k - 1], value);
     }
-    writeOut();
 }
 
 // The steps with the view's vertices projected once for all of them. The fast paths need
