@@ -181,10 +181,10 @@ TEST_P(WireframePathsTest, DenseMeshReachingPastTheEdges) {
 }
 
 // Faces 1 to 2 pixels apart, overlapping as the capacity scene's do, in runs of one colour
-// of every length about the point where a run starts being gathered and written out at
-// once: colours changing in the middle of a grid row, a run ending at the last face,
-// faces partly outside between faces inside, hidden corners within a run, and runs whose
-// faces lie at both ends of the view, which are written out before the rows between grow.
+// of many lengths, which the drawing packs once a run and whose order of pixels must show
+// however a run is drawn: colours changing in the middle of a grid row, a run ending at
+// the last face, faces partly outside between faces inside, hidden corners within a run,
+// and runs whose faces lie at both ends of the view.
 TEST_P(WireframePathsTest, RunsOfOneColourOfEveryLength) {
     struct Case {
         int columns;
