@@ -59,8 +59,11 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     std::uint8_t* const pixels = surface.pixels;
     const std::ptrdiff_t pitch = surface.pitch;
     const bool stamped = shortLines.covers(0, 0);
-    const auto line = [=, &surface, &shortLines](ScreenPoint a, ScreenPoint b,
-                                                 std::uint32_t lineValue) {
+    // Inline at both uses: as a call, saving and restoring registers around each edge
+    // of a few pixels cost as much as its stamp.
+    const auto line =
+        [ =, &surface, &shortLines ](ScreenPoint a, ScreenPoint b, std::uint32_t lineValue)
+            __attribute__((always_inline)) {
         const std::int32_t dx = b.x - a.x;
         const std::int32_t dy = b.y - a.y;
         constexpr std::int32_t Reach = ShortLines<Bytes>::Reach;
