@@ -103,6 +103,31 @@ public:
             lowBelow = firstReaching(static_cast<std::int32_t>(std::ceil(m)), c, w, e);
             highReaching = firstReaching(static_cast<std::int32_t>(std::floor(m)) + 1, c, w, e);
         }
+        inFloats = usable && (sign == 1 || sign == -1);
+        floatSign = static_cast<float>(sign);
+        floatLowBelow = firstFloatAtLeast(lowBelow);
+        floatHighReaching = firstFloatAtLeast(highReaching);
+    }
+
+    // holds, told apart in floats with no running extremes: with the sign 1 or -1 a
+    // corner's shown value is its float times the sign, exactly; the face's least shown
+    // value lies below lowBelow exactly when some corner's does, and its greatest reaches
+    // highReaching exactly when some corner's does. A NaN corner takes no part, as in
+    // the extremes, but for the first, whose NaN makes both extremes NaN (holds itself).
+    bool holdsQuickly(const Face& face) const {
+        if (!inFloats)
+            return holds(face);
+        float Vertex::*const coordinate = coordinateOf(worldAxis);
+        if (std::isnan((*face.vertices[0]).*coordinate))
+            return holds(face);
+        bool below = false;
+        bool reaching = false;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(face.vertexCount); ++k) {
+            const float shown = (*face.vertices[k]).*coordinate * floatSign;
+            below |= shown < floatLowBelow;
+            reaching |= shown >= floatHighReaching;
+        }
+        return below && reaching;
     }
 
     bool holds(const Face& face) const {
@@ -126,9 +151,29 @@ private:
     double axisSign;
     ViewId shownView;
     ScreenAxis shownAlong;
+    // The least float whose double is at least d (d not NaN): a float f is then at least
+    // d exactly when it is at least this one.
+    static float firstFloatAtLeast(double d) {
+        constexpr double Largest = std::numeric_limits<float>::max();
+        if (d > Largest)
+            return std::numeric_limits<float>::infinity();
+        if (d < -Largest)
+            return d == -std::numeric_limits<double>::infinity()
+                       ? -std::numeric_limits<float>::infinity()
+                       : -std::numeric_limits<float>::max();
+        float f = static_cast<float>(d);
+        if (static_cast<double>(f) < d)
+            f = std::nextafter(f, std::numeric_limits<float>::infinity());
+        return f;
+    }
+
     bool usable = false;
     double lowBelow = 0;
     double highReaching = 0;
+    bool inFloats = false;
+    float floatSign = 1;
+    float floatLowBelow = 0;
+    float floatHighReaching = 0;
 };
 
 bool hasHiddenCorner(const Face& face) {
@@ -194,7 +239,7 @@ int pickFace(ViewId view) {
             continue;
         // The horizontal extent first: it alone turns away all but a narrow column of
         // faces.
-        if (!across.holds(face) || !down.holds(face))
+        if (!across.holdsQuickly(face) || !down.holdsQuickly(face))
             continue;
         if (hasHiddenCorner(face))
             continue;

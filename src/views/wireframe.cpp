@@ -54,11 +54,23 @@ template <int Bytes>
 void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     DrawSurface& surface = target.surface;
     const ShortLines<Bytes> shortLines(surface.pitch);
-    const auto line = [&](ScreenPoint a, ScreenPoint b, std::uint32_t lineValue) {
+    // The buffer's place and pitch held here, by value: a byte stored might be any
+    // object's, so the surface's own fields would be read again after every pixel.
+    std::uint8_t* const pixels = surface.pixels;
+    const std::ptrdiff_t pitch = surface.pitch;
+    const bool stamped = shortLines.covers(0, 0);
+    // Inline at both uses: as a call, saving and restoring registers around each edge
+    // of a few pixels cost as much as its stamp.
+    const auto line =
+        [ =, &surface, &shortLines ](ScreenPoint a, ScreenPoint b, std::uint32_t lineValue)
+            __attribute__((always_inline)) {
         const std::int32_t dx = b.x - a.x;
         const std::int32_t dy = b.y - a.y;
-        if (shortLines.covers(dx, dy))
-            shortLines.draw(surface.at(a.x, a.y), dx, dy, lineValue);
+        constexpr std::int32_t Reach = ShortLines<Bytes>::Reach;
+        if (stamped && static_cast<std::uint32_t>(dx + Reach) <= 2 * Reach &&
+            static_cast<std::uint32_t>(dy + Reach) <= 2 * Reach)
+            shortLines.draw(pixels + a.y * pitch + static_cast<std::ptrdiff_t>(a.x) * Bytes, dx, dy,
+                            lineValue);
         else
             surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, lineValue);
     };

@@ -68,8 +68,12 @@ protected:
 
     // A grid of `columns` x `rows` vertices from pixel `from` to pixel `to` of the top view,
     // rolling in y so that the side views see sloped edges, and its 3 x 3 rings as faces
-    // of 8 corners in colours of their own, as the capacity scene is made.
-    static void ringGrid(int columns, int rows, double from, double to) {
+    // of 8 corners, as the capacity scene is made: in colours of their own, or with
+    // `colourRun` set, in runs of that many faces of one colour; in rows, or with
+    // `fromBothEnds`, taken in turn from the grid's first and last rings, so that each
+    // face lies far from the one before it.
+    static void ringGrid(int columns, int rows, double from, double to, int colourRun = 0,
+                         bool fromBothEnds = false) {
         const int first = VertexTable.count;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c) {
@@ -78,16 +82,20 @@ protected:
                 ASSERT_EQ(appendVertex(x, 3 * std::sin(x) * std::cos(z), z), 1);
             }
         const auto at = [&](int c, int r) { return first + r * columns + c; };
-        for (int r = 0; r + 2 < rows; ++r)
-            for (int c = 0; c + 2 < columns; ++c) {
-                const std::array ring{at(c, r),         at(c + 1, r),     at(c + 2, r),
-                                      at(c + 2, r + 1), at(c + 2, r + 2), at(c + 1, r + 2),
-                                      at(c, r + 2),     at(c, r + 1)};
-                setVertexSelectionList(ring);
-                ASSERT_EQ(createFaceFromSelection(), 1);
-                const int face = FaceTable.count - 1;
-                FaceTable[face].setColour((face * 37) % 256, (face * 91) % 256, (face * 13) % 256);
-            }
+        const int rings = (columns - 2) * (rows - 2);
+        for (int j = 0; j < rings; ++j) {
+            const int n = fromBothEnds ? (j % 2 == 0 ? j / 2 : rings - 1 - j / 2) : j;
+            const int c = n % (columns - 2);
+            const int r = n / (columns - 2);
+            const std::array ring{at(c, r),         at(c + 1, r),     at(c + 2, r),
+                                  at(c + 2, r + 1), at(c + 2, r + 2), at(c + 1, r + 2),
+                                  at(c, r + 2),     at(c, r + 1)};
+            setVertexSelectionList(ring);
+            ASSERT_EQ(createFaceFromSelection(), 1);
+            const int face = FaceTable.count - 1;
+            const int tone = colourRun > 0 ? face / colourRun : face;
+            FaceTable[face].setColour((tone * 37) % 256, (tone * 91) % 256, (tone * 13) % 256);
+        }
         clearVertexSelection();
     }
 
@@ -170,6 +178,36 @@ TEST_P(WireframePathsTest, DenseMeshReachingPastTheEdges) {
     for (int i = 0; i < VertexTable.count; i += 11)
         toggleVertexSelection(i);
     expectEveryViewAsTheRules("hidden and selected");
+}
+
+// Faces 1 to 2 pixels apart, overlapping as the capacity scene's do, in runs of one colour
+// of many lengths, which the drawing packs once a run and whose order of pixels must show
+// however a run is drawn: colours changing in the middle of a grid row, a run ending at
+// the last face, faces partly outside between faces inside, hidden corners within a run,
+// and runs whose faces lie at both ends of the view.
+TEST_P(WireframePathsTest, RunsOfOneColourOfEveryLength) {
+    struct Case {
+        int columns;
+        int rows;
+        int colourRun;
+        bool fromBothEnds;
+    };
+    const std::array cases{
+        Case{180, 150, 1, false},      Case{180, 150, 3, false},  Case{180, 150, 4, false},
+        Case{180, 150, 5, false},      Case{180, 150, 37, false}, Case{180, 150, 1000, false},
+        Case{180, 150, 100000, false}, Case{90, 80, 6, true},     Case{90, 80, 100000, true}};
+    for (const Case& c : cases) {
+        newScene();
+        ringGrid(c.columns, c.rows, -20, 269, c.colourRun, c.fromBothEnds);
+        const std::string what = "runs of " + std::to_string(c.colourRun) +
+                                 (c.fromBothEnds ? " from both ends" : " in rows");
+        expectEveryViewAsTheRules(what.c_str());
+        for (int i = 5; i < VertexTable.count; i += 97)
+            toggleVertexSelection(i);
+        hideSelectedVertices();
+        clearVertexSelection();
+        expectEveryViewAsTheRules((what + ", some corners hidden").c_str());
+    }
 }
 
 TEST_P(WireframePathsTest, ZoomedInSoThatLongEdgesCrossTheView) {
