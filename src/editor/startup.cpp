@@ -27,6 +27,7 @@
 #include "views/view_window.h"
 #include "views/wireframe.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <span>
@@ -111,41 +112,91 @@ StartUpResult startUp(platform::HINSTANCE instance) {
     return StartUpResult::Running;
 }
 
+namespace {
+
+// How many bands of rows the perspective view is drawn in on several threads: its drawing
+// is the longest of the pass, about three orthographic views' worth, so it is cut into as
+// many as share the threads with the other views, from 2 to 4; 0 on one thread, where the
+// view is drawn by one render as before.
+int perspectiveBands(int orthoViewsDrawn) {
+    const int threads = drawThreadCount();
+    if (threads == 1)
+        return 0;
+    return std::clamp(threads - orthoViewsDrawn / 2, 2, 4);
+}
+
+} // namespace
+
 void redrawPass() {
-    // The perspective view's drawing (the longest) is handed out first, so that it starts at
-    // once; the presents follow RedrawOrder, each as soon as its view is drawn.
-    std::array<ViewId, ViewCount> drawn{};
-    std::array<int, ViewCount> presentOrder{};
-    int count = 0;
-    const bool perspectiveDrawn = perspectiveView.isOpen != 0 && perspectiveView.needsRedraw != 0;
-    if (perspectiveDrawn)
-        drawn[static_cast<std::size_t>(count++)] = PerspectiveView;
+    // The perspective view's drawings (the longest) are handed out first, so that they start
+    // at once; the presents follow RedrawOrder, each as soon as its view is drawn. On several
+    // threads, the perspective view is cleared and prepared here and then drawn in bands of
+    // rows at once (rm's PrepareBands), presented once its last band is done.
+    std::array<ViewId, ViewCount> orthoViews{};
+    int orthoCount = 0;
     for (const ViewId viewId : RedrawOrder) {
         const ViewWindow& view = viewWindow(viewId);
-        if (viewId != PerspectiveView && view.isOpen != 0 && view.needsRedraw != 0) {
-            presentOrder[static_cast<std::size_t>(count - (perspectiveDrawn ? 1 : 0))] = count;
-            drawn[static_cast<std::size_t>(count++)] = viewId;
-        }
+        if (viewId != PerspectiveView && view.isOpen != 0 && view.needsRedraw != 0)
+            orthoViews[static_cast<std::size_t>(orthoCount++)] = viewId;
     }
-    if (perspectiveDrawn)
-        presentOrder[static_cast<std::size_t>(count - 1)] = 0;
+    const bool perspectiveDrawn = perspectiveView.isOpen != 0 && perspectiveView.needsRedraw != 0;
+    rm::IDirect3DRMViewport* const viewport = perspectiveView.viewportPart.viewport;
+    const bool banded =
+        perspectiveDrawn && viewport != nullptr && perspectiveView.devicePart.device != nullptr &&
+        perspectiveView.scene != nullptr && perspectiveView.scene->root.frame != nullptr &&
+        perspectiveBands(orthoCount) > 1;
+    const int perspectiveDrawings = !perspectiveDrawn ? 0
+                                    : banded          ? perspectiveBands(orthoCount)
+                                                      : 1;
+    const int count = perspectiveDrawings + orthoCount;
+    // The orthographic views in RedrawOrder, then the perspective view's drawings: its
+    // present follows the last of them, so all of them.
+    std::array<int, ViewCount + 4> presentOrder{};
+    for (int k = 0; k < orthoCount; ++k)
+        presentOrder[static_cast<std::size_t>(k)] = perspectiveDrawings + k;
+    for (int k = 0; k < perspectiveDrawings; ++k)
+        presentOrder[static_cast<std::size_t>(orthoCount + k)] = k;
     static_assert(RedrawOrder.back() == PerspectiveView, "the perspective view is presented last");
+    bool prepared = false;
+    int rows = 0;
+    if (banded) {
+        perspectiveView.clear(5, 5, 5);
+        prepared = platform::SUCCEEDED(viewport->PrepareBands(perspectiveView.scene->root.frame));
+        rows = static_cast<int>(perspectiveView.devicePart.device->GetHeight());
+    }
     runDrawings(
         count,
-        [&drawn](int index) {
-            const ViewId viewId = drawn[static_cast<std::size_t>(index)];
-            if (viewId != PerspectiveView) {
-                paintOrthoView(viewId);
+        [&](int index) {
+            if (index >= perspectiveDrawings) {
+                paintOrthoView(orthoViews[static_cast<std::size_t>(index - perspectiveDrawings)]);
                 return;
             }
-            perspectiveView.clear(5, 5, 5);
-            perspectiveView.renderScene();
+            if (!banded) {
+                perspectiveView.clear(5, 5, 5);
+                perspectiveView.renderScene();
+                return;
+            }
+            if (prepared)
+                viewport->RenderBand(rows * index / perspectiveDrawings,
+                                     rows * (index + 1) / perspectiveDrawings);
         },
         std::span<const int>(presentOrder.data(), static_cast<std::size_t>(count)),
-        [&drawn](int index) {
-            ViewWindow& view = viewWindow(drawn[static_cast<std::size_t>(index)]);
-            view.present();
-            view.needsRedraw = 0;
+        [&](int index) {
+            if (index >= perspectiveDrawings) {
+                ViewWindow& view =
+                    viewWindow(orthoViews[static_cast<std::size_t>(index - perspectiveDrawings)]);
+                view.present();
+                view.needsRedraw = 0;
+                return;
+            }
+            if (index + 1 < perspectiveDrawings)
+                return;
+            if (prepared) {
+                viewport->EndBands();
+                perspectiveView.devicePart.device->Update();
+            }
+            perspectiveView.present();
+            perspectiveView.needsRedraw = 0;
         });
     // The spin step has its place after the perspective view's, the last of RedrawOrder.
     if (perspectiveView.isOpen != 0 && spinning != 0) {
