@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <span>
 
@@ -115,23 +116,26 @@ StartUpResult startUp(platform::HINSTANCE instance) {
 namespace {
 
 // How many bands of rows the perspective view is drawn in on several threads: its drawing
-// is the longest of the pass, about three orthographic views' worth, so it is cut into as
-// many as share the threads with the other views, from 2 to 4; 0 on one thread, where the
-// view is drawn by one render as before.
-int perspectiveBands(int orthoViewsDrawn) {
-    const int threads = drawThreadCount();
-    if (threads == 1)
-        return 0;
+// is the longest of the pass, about three orthographic views' worth, so it is cut into
+// bands for the threads left once the other views have theirs, from 2 to 4. On one thread
+// it is drawn by one render as before.
+int perspectiveBands(int threads, int orthoViewsDrawn) {
     return std::clamp(threads - orthoViewsDrawn / 2, 2, 4);
 }
+
+// Where the banded drawing of the perspective view is: the bands wait for the preparation.
+enum Preparation : int { Pending, Prepared, Failed };
 
 } // namespace
 
 void redrawPass() {
-    // The perspective view's drawings (the longest) are handed out first, so that they start
-    // at once; the presents follow RedrawOrder, each as soon as its view is drawn. On several
-    // threads, the perspective view is cleared and prepared here and then drawn in bands of
-    // rows at once (rm's PrepareBands), presented once its last band is done.
+    // The perspective view's drawing (the longest) is handed out first, so that it starts
+    // at once; the presents follow RedrawOrder, each as soon as its view is drawn. On
+    // several threads the perspective view's first drawing clears it and prepares its
+    // picture (rm's PrepareBands), while the orthographic views are drawn; its bands of
+    // rows come last and wait for the preparation, which was handed out before them
+    // (runDrawings hands drawings out in their order), and it is presented once its last
+    // band is done.
     std::array<ViewId, ViewCount> orthoViews{};
     int orthoCount = 0;
     for (const ViewId viewId : RedrawOrder) {
@@ -139,59 +143,63 @@ void redrawPass() {
         if (viewId != PerspectiveView && view.isOpen != 0 && view.needsRedraw != 0)
             orthoViews[static_cast<std::size_t>(orthoCount++)] = viewId;
     }
+    static_assert(RedrawOrder.back() == PerspectiveView, "the perspective view is presented last");
     const bool perspectiveDrawn = perspectiveView.isOpen != 0 && perspectiveView.needsRedraw != 0;
     rm::IDirect3DRMViewport* const viewport = perspectiveView.viewportPart.viewport;
-    const bool banded =
-        perspectiveDrawn && viewport != nullptr && perspectiveView.devicePart.device != nullptr &&
-        perspectiveView.scene != nullptr && perspectiveView.scene->root.frame != nullptr &&
-        perspectiveBands(orthoCount) > 1;
-    const int perspectiveDrawings = !perspectiveDrawn ? 0
-                                    : banded          ? perspectiveBands(orthoCount)
-                                                      : 1;
-    const int count = perspectiveDrawings + orthoCount;
-    // The orthographic views in RedrawOrder, then the perspective view's drawings: its
-    // present follows the last of them, so all of them.
+    const int threads = drawThreadCount();
+    const bool banded = perspectiveDrawn && threads > 1 && viewport != nullptr &&
+                        perspectiveView.devicePart.device != nullptr &&
+                        perspectiveView.scene != nullptr &&
+                        perspectiveView.scene->root.frame != nullptr;
+    const int bands = banded ? perspectiveBands(threads, orthoCount) : 0;
+    // Drawing 0 is the perspective view's (its whole render, or its preparation), the
+    // orthographic views follow in RedrawOrder, then the bands.
+    const int first = perspectiveDrawn ? 1 : 0;
+    const int count = first + orthoCount + bands;
     std::array<int, ViewCount + 4> presentOrder{};
     for (int k = 0; k < orthoCount; ++k)
-        presentOrder[static_cast<std::size_t>(k)] = perspectiveDrawings + k;
-    for (int k = 0; k < perspectiveDrawings; ++k)
-        presentOrder[static_cast<std::size_t>(orthoCount + k)] = k;
-    static_assert(RedrawOrder.back() == PerspectiveView, "the perspective view is presented last");
-    bool prepared = false;
-    int rows = 0;
-    if (banded) {
-        perspectiveView.clear(5, 5, 5);
-        prepared = platform::SUCCEEDED(viewport->PrepareBands(perspectiveView.scene->root.frame));
-        rows = static_cast<int>(perspectiveView.devicePart.device->GetHeight());
-    }
+        presentOrder[static_cast<std::size_t>(k)] = first + k;
+    for (int k = orthoCount; k < count; ++k)
+        presentOrder[static_cast<std::size_t>(k)] = k == orthoCount ? 0 : k;
+    const int rows = banded ? static_cast<int>(perspectiveView.devicePart.device->GetHeight()) : 0;
+    std::atomic<int> preparation{Pending};
     runDrawings(
         count,
         [&](int index) {
-            if (index >= perspectiveDrawings) {
-                paintOrthoView(orthoViews[static_cast<std::size_t>(index - perspectiveDrawings)]);
+            if (index >= first && index < first + orthoCount) {
+                paintOrthoView(orthoViews[static_cast<std::size_t>(index - first)]);
                 return;
             }
-            if (!banded) {
+            if (index == 0) {
                 perspectiveView.clear(5, 5, 5);
-                perspectiveView.renderScene();
+                if (!banded) {
+                    perspectiveView.renderScene();
+                    return;
+                }
+                const bool prepared =
+                    platform::SUCCEEDED(viewport->PrepareBands(perspectiveView.scene->root.frame));
+                preparation.store(prepared ? Prepared : Failed, std::memory_order_release);
+                preparation.notify_all();
                 return;
             }
-            if (prepared)
-                viewport->RenderBand(rows * index / perspectiveDrawings,
-                                     rows * (index + 1) / perspectiveDrawings);
+            preparation.wait(Pending, std::memory_order_acquire);
+            if (preparation.load(std::memory_order_acquire) != Prepared)
+                return;
+            const int band = index - first - orthoCount;
+            viewport->RenderBand(rows * band / bands, rows * (band + 1) / bands);
         },
         std::span<const int>(presentOrder.data(), static_cast<std::size_t>(count)),
         [&](int index) {
-            if (index >= perspectiveDrawings) {
-                ViewWindow& view =
-                    viewWindow(orthoViews[static_cast<std::size_t>(index - perspectiveDrawings)]);
+            if (index >= first && index < first + orthoCount) {
+                ViewWindow& view = viewWindow(orthoViews[static_cast<std::size_t>(index - first)]);
                 view.present();
                 view.needsRedraw = 0;
                 return;
             }
-            if (index + 1 < perspectiveDrawings)
+            // The perspective view's last drawing: its own, or its last band.
+            if (index != (bands > 0 ? count - 1 : 0))
                 return;
-            if (prepared) {
+            if (banded && preparation.load(std::memory_order_acquire) == Prepared) {
                 viewport->EndBands();
                 perspectiveView.devicePart.device->Update();
             }

@@ -226,6 +226,8 @@ void Renderer::drawBand(int fromRow, int toRow) {
     const unsigned char* original = scratch.original.data();
     bool edges[MaxClipCorners];
     for (const RenderScratch::Polygon& polygon : scratch.polygons) {
+        if (polygon.bottom < fromRow || polygon.top > toRow)
+            continue;
         const int count = static_cast<int>(polygon.count);
         if (wireframe)
             for (int k = 0; k < count; ++k)
@@ -609,7 +611,16 @@ void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal
             scratch.original.insert(scratch.original.end(), edgeIsOriginal, edgeIsOriginal + count);
         else
             scratch.original.resize(scratch.original.size() + static_cast<std::size_t>(count));
-        scratch.polygons.push_back({first, static_cast<std::uint32_t>(count), colour});
+        std::int32_t least = points[0].y;
+        std::int32_t most = points[0].y;
+        for (int k = 1; k < count; ++k) {
+            least = std::min(least, points[k].y);
+            most = std::max(most, points[k].y);
+        }
+        // The pixel rows of the corners, a row more each way: a line's last pixel, or a
+        // pixel centre half a pixel from a corner, is never further.
+        scratch.polygons.push_back({first, static_cast<std::uint32_t>(count), colour,
+                                    pixelOf(least) - 1, pixelOf(most) + 1});
         return;
     }
     const bool deep = device.bitsPerPixel == 24;
@@ -728,12 +739,12 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         return;
     const std::int32_t sampleX = x0 * SubPixel + Half;
     const std::int32_t sampleY = y0 * SubPixel + Half;
-    const DepthPlane plane = depthPlane(a, b, c, x0, y0);
     // The rows of this band: the depths are stepped down from y0 as in the whole picture.
     const int rowFrom = std::max(y0, firstRow);
     const int rowTo = std::min(y1, lastRow);
     if (rowFrom > rowTo)
         return;
+    const DepthPlane plane = depthPlane(a, b, c, x0, y0);
 
     // A triangle of a few pixels, the common one of a fine mesh, is walked here with few
     // live values and without a branch per pixel: whether a pixel is covered and nearer is

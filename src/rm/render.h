@@ -44,11 +44,15 @@ struct RenderScratch {
     std::vector<ViewLight> lights;
 
     // What PrepareBands leaves for the bands: each polygon's corners (with the flags of the
-    // edges that are the face's own) from `first` in `points` and `original`, and its colour.
+    // edges that are the face's own) from `first` in `points` and `original`, its colour and
+    // its rows.
+    // Its rows `top` to `bottom` hold every pixel it can touch, so a band of other rows
+    // passes it by without looking at its triangles.
     struct Polygon {
         std::uint32_t first;
         std::uint32_t count;
         DWORD colour;
+        std::int32_t top, bottom;
     };
     std::vector<Polygon> polygons;
     std::vector<ScreenPoint> points;
