@@ -21,10 +21,10 @@ inline constexpr int MaxDrawThreads = 7;
 
 // Runs draw(0), ..., draw(count - 1), each exactly once, possibly at the same time on
 // different threads, handed out in that order: a drawing is taken only once each of a
-// smaller index has been taken by a thread that runs it straight away, so a drawing may wait
-// for one of a smaller index (never for a larger one); and on the calling thread finish(order[0]),
-// finish(order[1]), ..., each once its drawing has returned, in that order, while the
-// drawings still running go on. Returns once every drawing and every finish is done. A
+// smaller index has been taken by a thread that runs it straight away, so a drawing may
+// wait for one of a smaller index (never for a larger one). On the calling thread it runs
+// finish(order[0]), finish(order[1]), ..., each once its drawing has returned, in that
+// order, while the drawings still running go on. Returns once every drawing and every finish is done. A
 // single drawing (count 1), or a single thread, runs every drawing on the calling thread in
 // turn, then every finish. `order` holds each of 0 to count - 1 once. The drawings must not
 // throw, touch what a finish changes, or call runDrawings themselves; the finishes run one
