@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -104,6 +105,31 @@ TEST_P(Bands, NothingIsDrawnOutsideTheBandsRows) {
             ASSERT_EQ(band.pixel(x, y), expected.pixel(x, y)) << "at " << x << ", " << y;
     }
     EXPECT_TRUE(whole != cleared);
+}
+
+// The bands at the same time on threads of their own, as the redraw pass draws them: the
+// picture is still the whole render's, and under the thread sanitizer no band writes what
+// another reads or writes.
+TEST_P(Bands, BandsDrawnAtOnceOnThreadsGiveTheBytesOfTheWholeRender) {
+    zoomPerspectiveView(perspectiveView, 2);
+    const QImage whole = renderedWhole();
+    for (const int bands : {2, 4, 7}) {
+        EXPECT_EQ(perspectiveView.clear(5, 5, 5), 1);
+        rm::IDirect3DRMViewport* viewport = perspectiveView.viewportPart.viewport;
+        ASSERT_EQ(viewport->PrepareBands(sceneRoot.root.frame), rm::D3DRM_OK);
+        const std::vector<int> edges = evenEdges(bands);
+        std::vector<std::thread> threads;
+        for (int band = 0; band < bands; ++band)
+            threads.emplace_back([&edges, viewport, band] {
+                viewport->RenderBand(edges[static_cast<std::size_t>(band)],
+                                     edges[static_cast<std::size_t>(band) + 1]);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(viewport->EndBands(), rm::D3DRM_OK);
+        EXPECT_TRUE(testing_support::surfacePicture(perspectiveView.surface) == whole)
+            << bands << " bands";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, Bands, ::testing::Values(16, 24),
