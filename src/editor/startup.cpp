@@ -119,8 +119,8 @@ namespace {
 // is the longest of the pass, about three orthographic views' worth, so it gets the threads
 // less half the orthographic views drawn (those draw beside its preparation), from 2 to 4:
 // each band looks at every polygon and sets up again the triangles across its edges, so
-// more bands cost more in all (BM_LitViewInBandsAtCapacity). On one
-// thread it is drawn by one render as before.
+// more bands cost more in all (BM_LitViewInBandsAtCapacity). On one thread it is drawn by
+// one render as before.
 int perspectiveBands(int threads, int orthoViewsDrawn) {
     return std::clamp(threads - orthoViewsDrawn / 2, 2, 4);
 }
