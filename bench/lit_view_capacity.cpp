@@ -45,4 +45,47 @@ void BM_LitViewAtCapacity(benchmark::State& state) {
 
 BENCHMARK(BM_LitViewAtCapacity)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond);
 
+// The same drawing in its two phases as the redraw pass runs them on several threads, here
+// on one: clear(5, 5, 5) and PrepareBands, then, for a second argument above 0, that many
+// bands of rows one after another. With 0 bands it is the part of the drawing that the
+// bands cannot share out. Arguments: the depth, the number of bands.
+void BM_LitViewInBandsAtCapacity(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    const int bands = static_cast<int>(state.range(1));
+    buildCapacityScene();
+    if (perspectiveView.openWithoutWindow(sceneRoot, ClientSize, ClientSize, depth) != 1) {
+        state.SkipWithError("the view could not be opened");
+        return;
+    }
+    setUpPerspectiveView(perspectiveView, sceneRoot, spotLight);
+    rm::IDirect3DRMViewport* viewport = perspectiveView.viewportPart.viewport;
+    perspectiveView.clear(5, 5, 5);
+    if (perspectiveView.renderScene() != 1)
+        state.SkipWithError("the render failed");
+    for (auto _ : state) {
+        perspectiveView.clear(5, 5, 5);
+        if (viewport->PrepareBands(sceneRoot.root.frame) != rm::D3DRM_OK) {
+            state.SkipWithError("the preparation failed");
+            break;
+        }
+        for (int band = 0; band < bands; ++band)
+            viewport->RenderBand(ClientSize * band / bands, ClientSize * (band + 1) / bands);
+        viewport->EndBands();
+    }
+    perspectiveView.close();
+    spotLight.releaseLight();
+    sceneRoot.root.frame->DeleteChild(spotLight.carrier.frame);
+    spotLight.carrier.releaseFrame();
+    newScene();
+}
+
+BENCHMARK(BM_LitViewInBandsAtCapacity)
+    ->Args({16, 0})
+    ->Args({16, 1})
+    ->Args({16, 3})
+    ->Args({24, 0})
+    ->Args({24, 1})
+    ->Args({24, 3})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -19,14 +19,16 @@
 // One drawing thread per view at most: more would have nothing to do.
 inline constexpr int MaxDrawThreads = 7;
 
-// Runs draw(0), ..., draw(count - 1), each exactly once, in no particular order and possibly
-// at the same time on different threads; and on the calling thread finish(order[0]),
-// finish(order[1]), ..., each once its drawing has returned, in that order, while the
-// drawings still running go on. Returns once every drawing and every finish is done. A
-// single drawing (count 1), or a single thread, runs every drawing on the calling thread in
-// turn, then every finish. `order` holds each of 0 to count - 1 once. The drawings must not
-// throw, touch what a finish changes, or call runDrawings themselves; the finishes run one
-// at a time. Assumes only one thread calls it at a time (the main loop's).
+// Runs draw(0), ..., draw(count - 1), each exactly once, possibly at the same time on
+// different threads, handed out in that order: a drawing is taken only once each of a
+// smaller index has been taken by a thread that runs it straight away, so a drawing may
+// wait for one of a smaller index (never for a larger one). On the calling thread it runs
+// finish(order[0]), finish(order[1]), ..., each once its drawing has returned, in that
+// order, while the drawings still running go on. Returns once every drawing and every
+// finish is done. A single drawing (count 1), or a single thread, runs every drawing on the
+// calling thread in turn, then every finish. `order` holds each of 0 to count - 1 once. The
+// drawings must not throw, touch what a finish changes, or call runDrawings themselves; the
+// finishes run one at a time. Assumes only one thread calls it at a time (the main loop's).
 void runDrawings(int count, const std::function<void(int)>& draw, std::span<const int> order,
                  const std::function<void(int)>& finish);
 // runDrawings with nothing to finish.

@@ -27,7 +27,9 @@
 #include "views/view_window.h"
 #include "views/wireframe.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <span>
 
@@ -111,41 +113,100 @@ StartUpResult startUp(platform::HINSTANCE instance) {
     return StartUpResult::Running;
 }
 
+namespace {
+
+// How many bands of rows the perspective view is drawn in on several threads: its drawing
+// is the longest of the pass, about three orthographic views' worth, so it gets the threads
+// less half the orthographic views drawn (those draw beside its preparation), from 2 to 4:
+// each band looks at every polygon and sets up again the triangles across its edges, so
+// more bands cost more in all (BM_LitViewInBandsAtCapacity). On one thread it is drawn by
+// one render as before.
+int perspectiveBands(int threads, int orthoViewsDrawn) {
+    return std::clamp(threads - orthoViewsDrawn / 2, 2, 4);
+}
+
+// Where the banded drawing of the perspective view is: the bands wait for the preparation.
+enum Preparation : int { Pending, Prepared, Failed };
+
+} // namespace
+
 void redrawPass() {
-    // The perspective view's drawing (the longest) is handed out first, so that it starts at
-    // once; the presents follow RedrawOrder, each as soon as its view is drawn.
-    std::array<ViewId, ViewCount> drawn{};
-    std::array<int, ViewCount> presentOrder{};
-    int count = 0;
-    const bool perspectiveDrawn = perspectiveView.isOpen != 0 && perspectiveView.needsRedraw != 0;
-    if (perspectiveDrawn)
-        drawn[static_cast<std::size_t>(count++)] = PerspectiveView;
+    // The perspective view's drawing (the longest) is handed out first, so that it starts
+    // at once; the presents follow RedrawOrder, each as soon as its view is drawn. On
+    // several threads the perspective view's first drawing clears it and prepares its
+    // picture (rm's PrepareBands), while the orthographic views are drawn; its bands of
+    // rows come last and wait for the preparation, which was handed out before them
+    // (runDrawings hands drawings out in their order), and it is presented once its last
+    // band is done.
+    std::array<ViewId, ViewCount> orthoViews{};
+    int orthoCount = 0;
     for (const ViewId viewId : RedrawOrder) {
         const ViewWindow& view = viewWindow(viewId);
-        if (viewId != PerspectiveView && view.isOpen != 0 && view.needsRedraw != 0) {
-            presentOrder[static_cast<std::size_t>(count - (perspectiveDrawn ? 1 : 0))] = count;
-            drawn[static_cast<std::size_t>(count++)] = viewId;
-        }
+        if (viewId != PerspectiveView && view.isOpen != 0 && view.needsRedraw != 0)
+            orthoViews[static_cast<std::size_t>(orthoCount++)] = viewId;
     }
-    if (perspectiveDrawn)
-        presentOrder[static_cast<std::size_t>(count - 1)] = 0;
     static_assert(RedrawOrder.back() == PerspectiveView, "the perspective view is presented last");
+    const bool perspectiveDrawn = perspectiveView.isOpen != 0 && perspectiveView.needsRedraw != 0;
+    rm::IDirect3DRMViewport* const viewport = perspectiveView.viewportPart.viewport;
+    const int threads = drawThreadCount();
+    const bool banded = perspectiveDrawn && threads > 1 && viewport != nullptr &&
+                        perspectiveView.devicePart.device != nullptr &&
+                        perspectiveView.scene != nullptr &&
+                        perspectiveView.scene->root.frame != nullptr;
+    const int bands = banded ? perspectiveBands(threads, orthoCount) : 0;
+    // Drawing 0 is the perspective view's (its whole render, or its preparation), the
+    // orthographic views follow in RedrawOrder, then the bands.
+    const int first = perspectiveDrawn ? 1 : 0;
+    const int count = first + orthoCount + bands;
+    std::array<int, ViewCount + 4> presentOrder{};
+    for (int k = 0; k < orthoCount; ++k)
+        presentOrder[static_cast<std::size_t>(k)] = first + k;
+    for (int k = orthoCount; k < count; ++k)
+        presentOrder[static_cast<std::size_t>(k)] = k == orthoCount ? 0 : k;
+    const int rows = banded ? static_cast<int>(perspectiveView.devicePart.device->GetHeight()) : 0;
+    std::atomic<int> preparation{Pending};
     runDrawings(
         count,
-        [&drawn](int index) {
-            const ViewId viewId = drawn[static_cast<std::size_t>(index)];
-            if (viewId != PerspectiveView) {
-                paintOrthoView(viewId);
+        [&](int index) {
+            if (index >= first && index < first + orthoCount) {
+                paintOrthoView(orthoViews[static_cast<std::size_t>(index - first)]);
                 return;
             }
-            perspectiveView.clear(5, 5, 5);
-            perspectiveView.renderScene();
+            if (index == 0) {
+                perspectiveView.clear(5, 5, 5);
+                if (!banded) {
+                    perspectiveView.renderScene();
+                    return;
+                }
+                const bool prepared =
+                    platform::SUCCEEDED(viewport->PrepareBands(perspectiveView.scene->root.frame));
+                preparation.store(prepared ? Prepared : Failed, std::memory_order_release);
+                preparation.notify_all();
+                return;
+            }
+            preparation.wait(Pending, std::memory_order_acquire);
+            if (preparation.load(std::memory_order_acquire) != Prepared)
+                return;
+            const int band = index - first - orthoCount;
+            viewport->RenderBand(rows * band / bands, rows * (band + 1) / bands);
         },
         std::span<const int>(presentOrder.data(), static_cast<std::size_t>(count)),
-        [&drawn](int index) {
-            ViewWindow& view = viewWindow(drawn[static_cast<std::size_t>(index)]);
-            view.present();
-            view.needsRedraw = 0;
+        [&](int index) {
+            if (index >= first && index < first + orthoCount) {
+                ViewWindow& view = viewWindow(orthoViews[static_cast<std::size_t>(index - first)]);
+                view.present();
+                view.needsRedraw = 0;
+                return;
+            }
+            // The perspective view's last drawing: its own, or its last band.
+            if (index != (bands > 0 ? count - 1 : 0))
+                return;
+            if (banded && preparation.load(std::memory_order_acquire) == Prepared) {
+                viewport->EndBands();
+                perspectiveView.devicePart.device->Update();
+            }
+            perspectiveView.present();
+            perspectiveView.needsRedraw = 0;
         });
     // The spin step has its place after the perspective view's, the last of RedrawOrder.
     if (perspectiveView.isOpen != 0 && spinning != 0) {

@@ -361,6 +361,28 @@ public:
     // mean of its corners) to the spot. Wireframe quality draws the edges of the faces that
     // are seen from the front, in the face colour, unlit.
     HRESULT Render(IDirect3DRMFrame* root);
+    // Render in two phases, for a caller that draws the picture's rows on several threads
+    // at once; the pictures and depths are those of Render, byte for byte, whatever the
+    // bands (each pixel sees the same depth tests and writes in the same order, as every
+    // band draws every face cut to its rows).
+    //
+    // PrepareBands locks the back buffer and does on the calling thread everything of
+    // Render that is not the pixels: the lights, the vertices' transforms, clipping,
+    // culling and shading, which also brings the meshes' cached normals up to date. It
+    // keeps the screen polygons in the device's working memory. It fails as Render does,
+    // and then no band may be drawn; a null root prepares nothing to draw. Until
+    // EndBands nothing may change the scene, the viewport or the device, nor call Render,
+    // Clear or PrepareBands on a viewport of this device.
+    HRESULT PrepareBands(IDirect3DRMFrame* root);
+    // Draws the prepared polygons into the device rows from `top` up to, not including,
+    // `bottom` (cut to the viewport; nothing when empty). Only reads what PrepareBands
+    // made and writes only those rows of the back buffer and of the depth buffer, so
+    // bands of rows that do not overlap may be drawn at the same time on different
+    // threads. Assumes a successful PrepareBands and no EndBands since.
+    void RenderBand(int top, int bottom);
+    // Unlocks the back buffer PrepareBands locked, once every band is drawn;
+    // D3DRMERR_BADVALUE when it holds no lock.
+    HRESULT EndBands();
     // Perspective by default.
     HRESULT SetProjection(D3DRMPROJECTIONTYPE type);
     // The half-extent of the picture across the viewport's shorter side: at the front

@@ -159,6 +159,45 @@ HRESULT IDirect3DRMViewport::Render(IDirect3DRMFrame* root) {
     return D3DRM_OK;
 }
 
+HRESULT IDirect3DRMViewport::PrepareBands(IDirect3DRMFrame* root) {
+    RenderScratch& scratch = *device->scratch;
+    scratch.polygons.clear();
+    platform::DDSURFACEDESC description;
+    description.dwSize = sizeof description;
+    const HRESULT locked =
+        device->surface->Lock(nullptr, &description, platform::DDLOCK_WAIT, nullptr);
+    if (platform::FAILED(locked))
+        return locked;
+    scratch.bandPixels = static_cast<platform::BYTE*>(description.lpSurface);
+    scratch.bandPitch = description.lPitch;
+    if (root != nullptr) {
+        Renderer renderer(*this, scratch.bandPixels, scratch.bandPitch);
+        renderer.prepare(root);
+    }
+    return D3DRM_OK;
+}
+
+void IDirect3DRMViewport::RenderBand(int top, int bottom) {
+    const int first = std::max(top, y);
+    const int last = std::min(bottom, y + height) - 1;
+    if (first > last)
+        return;
+    const RenderScratch& scratch = *device->scratch;
+    // The renderer's constructor and drawBand only read the viewport, its camera, the
+    // device and the scratch.
+    Renderer renderer(*this, scratch.bandPixels, scratch.bandPitch);
+    renderer.drawBand(first, last);
+}
+
+HRESULT IDirect3DRMViewport::EndBands() {
+    RenderScratch& scratch = *device->scratch;
+    if (scratch.bandPixels == nullptr)
+        return D3DRMERR_BADVALUE;
+    device->surface->Unlock(scratch.bandPixels);
+    scratch.bandPixels = nullptr;
+    return D3DRM_OK;
+}
+
 HRESULT IDirect3DRMViewport::SetProjection(D3DRMPROJECTIONTYPE type) {
     if (type != D3DRMPROJECT_PERSPECTIVE && type != D3DRMPROJECT_ORTHOGRAPHIC)
         return D3DRMERR_BADVALUE;

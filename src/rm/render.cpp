@@ -134,6 +134,8 @@ Renderer::Renderer(IDirect3DRMViewport& target, platform::BYTE* memory, int rowP
     top = viewport.y;
     right = viewport.x + viewport.width - 1;
     bottom = viewport.y + viewport.height - 1;
+    firstRow = top;
+    lastRow = bottom;
     centreX = static_cast<float>(viewport.x) + static_cast<float>(viewport.width) / 2;
     centreY = static_cast<float>(viewport.y) + static_cast<float>(viewport.height) / 2;
     const float half = static_cast<float>(std::min(viewport.width, viewport.height)) / 2;
@@ -206,6 +208,32 @@ void Renderer::render(IDirect3DRMFrame* root) {
     ambient = {0, 0, 0};
     gatherLights(*root, base);
     drawVisuals(*root, base);
+}
+
+void Renderer::prepare(IDirect3DRMFrame* root) {
+    scratch.polygons.clear();
+    scratch.points.clear();
+    scratch.original.clear();
+    recording = true;
+    render(root);
+    recording = false;
+}
+
+void Renderer::drawBand(int fromRow, int toRow) {
+    firstRow = fromRow;
+    lastRow = toRow;
+    const ScreenPoint* points = scratch.points.data();
+    const unsigned char* original = scratch.original.data();
+    bool edges[MaxClipCorners];
+    for (const RenderScratch::Polygon& polygon : scratch.polygons) {
+        if (polygon.bottom < fromRow || polygon.top > toRow)
+            continue;
+        const int count = static_cast<int>(polygon.count);
+        if (wireframe)
+            for (int k = 0; k < count; ++k)
+                edges[k] = original[polygon.first + static_cast<std::uint32_t>(k)] != 0;
+        drawPolygon(points + polygon.first, edges, count, polygon.colour);
+    }
 }
 
 void Renderer::gatherLights(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& parentWorld) {
@@ -576,6 +604,25 @@ DWORD Renderer::shade(const IDirect3DRMFace& face, D3DVECTOR normal) const {
 
 void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal, int count,
                            DWORD colour) {
+    if (recording) {
+        const auto first = static_cast<std::uint32_t>(scratch.points.size());
+        scratch.points.insert(scratch.points.end(), points, points + count);
+        if (wireframe)
+            scratch.original.insert(scratch.original.end(), edgeIsOriginal, edgeIsOriginal + count);
+        else
+            scratch.original.resize(scratch.original.size() + static_cast<std::size_t>(count));
+        std::int32_t least = points[0].y;
+        std::int32_t most = points[0].y;
+        for (int k = 1; k < count; ++k) {
+            least = std::min(least, points[k].y);
+            most = std::max(most, points[k].y);
+        }
+        // The pixel rows of the corners, a row more each way: a line's last pixel, or a
+        // pixel centre half a pixel from a corner, is never further.
+        scratch.polygons.push_back({first, static_cast<std::uint32_t>(count), colour,
+                                    pixelOf(least) - 1, pixelOf(most) + 1});
+        return;
+    }
     const bool deep = device.bitsPerPixel == 24;
     if (wireframe) {
         for (int k = 0; k < count; ++k) {
@@ -692,6 +739,11 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         return;
     const std::int32_t sampleX = x0 * SubPixel + Half;
     const std::int32_t sampleY = y0 * SubPixel + Half;
+    // The rows of this band: the depths are stepped down from y0 as in the whole picture.
+    const int rowFrom = std::max(y0, firstRow);
+    const int rowTo = std::min(y1, lastRow);
+    if (rowFrom > rowTo)
+        return;
     const DepthPlane plane = depthPlane(a, b, c, x0, y0);
 
     // A triangle of a few pixels, the common one of a fine mesh, is walked here with few
@@ -709,10 +761,16 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         Edge<std::int32_t> e1 = edgeFunction<std::int32_t>(b, c, sampleX, sampleY);
         Edge<std::int32_t> e2 = edgeFunction<std::int32_t>(c, a, sampleX, sampleY);
         const std::ptrdiff_t depthPitch = device.width;
-        float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(y0) * depthPitch;
-        platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(y0) * pitch;
+        float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(rowFrom) * depthPitch;
+        platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(rowFrom) * pitch;
         const int rowPitch = pitch;
         float depthRow = plane.first;
+        for (int y = y0; y < rowFrom; ++y) {
+            e0.value += e0.stepY;
+            e1.value += e1.stepY;
+            e2.value += e2.stepY;
+            depthRow += plane.y;
+        }
 #if defined(__SSE2__)
         // Four pixels of a row at once, one or two fours: the loop then has no pixel count
         // to mispredict. The pixels of a four right of the box are read and written back
@@ -793,7 +851,7 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                 // The depth the pixel after the four starts from.
                 return _mm_cvtss_f32(_mm_shuffle_ps(d, d, 3)) + plane.x;
             };
-            for (int y = y0; y <= y1; ++y) {
+            for (int y = rowFrom; y <= rowTo; ++y) {
                 const float next = fillFour(w0, w1, w2, inBox0, depthRow, x0);
                 if (fours == 2)
                     fillFour(_mm_add_epi32(w0, across0), _mm_add_epi32(w1, across1),
@@ -808,7 +866,7 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
             return;
         }
 #endif
-        for (int y = y0; y <= y1; ++y) {
+        for (int y = rowFrom; y <= rowTo; ++y) {
             std::int32_t w0 = e0.value;
             std::int32_t w1 = e1.value;
             std::int32_t w2 = e2.value;
@@ -834,7 +892,10 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         }
         return;
     }
-    fillLarge<Bytes>(a, b, c, x0, x1, y0, y1, plane.x, plane.y, plane.first, colour);
+    float depthRow = plane.first;
+    for (int y = y0; y < rowFrom; ++y)
+        depthRow += plane.y;
+    fillLarge<Bytes>(a, b, c, x0, x1, y0, rowFrom, rowTo, plane.x, plane.y, depthRow, colour);
 }
 
 template <int Bytes>
@@ -843,20 +904,24 @@ template <int Bytes>
 __attribute__((noinline))
 #endif
 void Renderer::fillLarge(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
-                         int x0, int x1, int y0, int y1, float depthX, float depthY,
-                         float depthRow, DWORD colour) {
+                         int x0, int x1, int y0, int yFrom, int y1, float depthX,
+                         float depthY, float depthRow, DWORD colour) {
     constexpr int Half = SubPixel / 2;
     const std::int32_t sampleX = x0 * SubPixel + Half;
     const std::int32_t sampleY = y0 * SubPixel + Half;
     Edge<std::int64_t> e0 = edgeFunction<std::int64_t>(a, b, sampleX, sampleY);
     Edge<std::int64_t> e1 = edgeFunction<std::int64_t>(b, c, sampleX, sampleY);
     Edge<std::int64_t> e2 = edgeFunction<std::int64_t>(c, a, sampleX, sampleY);
+    const std::int64_t skipped = yFrom - y0;
+    e0.value += e0.stepY * skipped;
+    e1.value += e1.stepY * skipped;
+    e2.value += e2.stepY * skipped;
     // In locals: the pixel stores may alias anything, and would have the device's fields
     // read again on every row.
     const std::ptrdiff_t depthPitch = device.width;
     const int rowPitch = pitch;
-    float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(y0) * depthPitch;
-    platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(y0) * pitch;
+    float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(yFrom) * depthPitch;
+    platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(yFrom) * pitch;
     // The outside start of a row is skipped eight pixels at a time: an edge whose value
     // grows along the row and is still negative seven pixels on is negative all the way.
     constexpr int Block = 8;
@@ -868,7 +933,7 @@ void Renderer::fillLarge(const ScreenPoint& a, const ScreenPoint& b, const Scree
     const std::int64_t ahead0 = e0.stepX * (Block - 1);
     const std::int64_t ahead1 = e1.stepX * (Block - 1);
     const std::int64_t ahead2 = e2.stepX * (Block - 1);
-    for (int y = y0; y <= y1; ++y) {
+    for (int y = yFrom; y <= y1; ++y) {
         std::int64_t w0 = e0.value;
         std::int64_t w1 = e1.value;
         std::int64_t w2 = e2.value;
@@ -923,7 +988,7 @@ void Renderer::drawLine(const ScreenPoint& a, const ScreenPoint& b, DWORD colour
     float depth = a.depth;
     int error = dx + dy;
     for (;;) {
-        if (x >= left && x <= right && y >= top && y <= bottom) {
+        if (x >= left && x <= right && y >= firstRow && y <= lastRow) {
             float& stored = device.depth[static_cast<std::size_t>(y) * device.width + x];
             if (depth < stored) {
                 stored = depth;

@@ -29,14 +29,6 @@ struct ViewLight {
     D3DVECTOR direction;
 };
 
-struct RenderScratch {
-    // Each vertex of the mesh being drawn in the camera's space (for cutting faces and
-    // finding their centres) and on the device.
-    std::vector<D3DVECTOR> camera;
-    std::vector<ScreenVertex> screen;
-    std::vector<ViewLight> lights;
-};
-
 // A corner on the device: sub-pixels (render.cpp's SubPixel to a pixel), and a depth growing
 // with distance.
 struct ScreenPoint {
@@ -44,9 +36,40 @@ struct ScreenPoint {
     float depth;
 };
 
+struct RenderScratch {
+    // Each vertex of the mesh being drawn in the camera's space (for cutting faces and
+    // finding their centres) and on the device.
+    std::vector<D3DVECTOR> camera;
+    std::vector<ScreenVertex> screen;
+    std::vector<ViewLight> lights;
+
+    // What PrepareBands leaves for the bands: each polygon's corners (with the flags of the
+    // edges that are the face's own) from `first` in `points` and `original`, its colour and
+    // its rows.
+    // Its rows `top` to `bottom` hold every pixel it can touch, so a band of other rows
+    // passes it by without looking at its triangles.
+    struct Polygon {
+        std::uint32_t first;
+        std::uint32_t count;
+        DWORD colour;
+        std::int32_t top, bottom;
+    };
+    std::vector<Polygon> polygons;
+    std::vector<ScreenPoint> points;
+    std::vector<unsigned char> original;
+    // The back buffer's memory and row pitch while it is locked for the bands.
+    platform::BYTE* bandPixels = nullptr;
+    int bandPitch = 0;
+};
+
 struct Renderer {
     Renderer(IDirect3DRMViewport& viewport, platform::BYTE* pixels, int pitch);
     void render(IDirect3DRMFrame* root);
+    // render's work without the pixels: the polygons to draw, kept in the scratch.
+    void prepare(IDirect3DRMFrame* root);
+    // The prepared polygons drawn into the device rows `firstRow` to `lastRow` (inclusive,
+    // inside the viewport).
+    void drawBand(int firstRow, int lastRow);
 
 private:
     struct ClipVertex {
@@ -98,11 +121,13 @@ private:
     template <int Bytes>
     void fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
                       DWORD colour);
-    // fillTriangle past its box (x0 to x1, y0 to y1, not empty) and its depth plane, for a
-    // triangle too large for its short path.
+    // fillTriangle past its box (x0 to x1, y0 down) and its depth plane, for a triangle too
+    // large for its short path: draws its rows yFrom to y1 (not empty), `depthRow` being
+    // the depth at (x0, yFrom) as stepped down from y0.
     template <int Bytes>
     void fillLarge(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, int x0, int x1,
-                   int y0, int y1, float depthX, float depthY, float depthRow, DWORD colour);
+                   int y0, int yFrom, int y1, float depthX, float depthY, float depthRow,
+                   DWORD colour);
     template <int Bytes>
     void drawLine(const ScreenPoint& a, const ScreenPoint& b, DWORD colour);
 
@@ -115,6 +140,12 @@ private:
     bool perspective;
     // Pixels of the viewport, inclusive.
     int left, top, right, bottom;
+    // The rows written, inclusive: the viewport's, or a band's. The triangles' boxes and
+    // their depth steps are still worked out from the viewport's rows, so a band's pixels
+    // get the same depths as in the whole picture.
+    int firstRow, lastRow;
+    // Set while preparing: drawPolygon keeps the polygon instead of drawing it.
+    bool recording = false;
     float centreX, centreY;
     float scale;        // pixels per unit at distance 1 (perspective) or per unit (orthographic)
     float sideX, sideY; // the side planes: |x| <= sideX z (perspective) or |x| <= sideX

@@ -175,3 +175,26 @@ TEST_F(RedrawThreadsTest, EveryViewIsTheSameOnOneThreadAndOnSeveral) {
 }
 
 } // namespace
+
+// The perspective view alone marked, as the spin and its wheel leave it: its bands then
+// share the threads with no other view, at every number of threads, and the picture is
+// still that of one thread.
+TEST_F(RedrawThreadsTest, ThePerspectiveViewAloneIsTheSameOnOneThreadAndOnSeveral) {
+    const auto drawPerspective = [](int threads) {
+        setDrawThreadCount(threads);
+        perspectiveView.needsRedraw = 1;
+        redrawPass();
+        EXPECT_EQ(perspectiveView.needsRedraw, 0);
+        const IDirectDrawSurface* back = perspectiveView.surface.backSurface;
+        return std::vector<std::uint8_t>(back->bits(),
+                                         back->bits() + static_cast<std::ptrdiff_t>(back->pitch()) *
+                                                            back->height());
+    };
+    for (const int turns : {0, 3}) {
+        for (int turn = 0; turn < turns; ++turn)
+            post(perspectiveAppWindow.hwnd, WM_KEYDOWN, VK_UP, 0, 0);
+        const std::vector<std::uint8_t> alone = drawPerspective(1);
+        for (int threads = 2; threads <= MaxDrawThreads; ++threads)
+            EXPECT_TRUE(drawPerspective(threads) == alone) << threads << " threads, " << turns;
+    }
+}
