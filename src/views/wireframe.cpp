@@ -124,10 +124,12 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                 _mm_and_si128(_mm_cmplt_epi32(_mm_xor_si128(low, flip), tableEnd),
                               _mm_cmplt_epi32(_mm_xor_si128(high, flip), tableEnd));
             if (_mm_movemask_epi8(inTable) == 0xFFFF) {
-                if (projection.isHidden(indices[0]) | projection.isHidden(indices[1]) |
-                    projection.isHidden(indices[2]) | projection.isHidden(indices[3]) |
-                    projection.isHidden(indices[4]) | projection.isHidden(indices[5]) |
-                    projection.isHidden(indices[6]) | projection.isHidden(indices[7]))
+                // The 8 flags together, with no branch for each.
+                const auto hiddenAt = [&projection, indices](int k) {
+                    return static_cast<int>(projection.isHidden(indices[k]));
+                };
+                if ((hiddenAt(0) | hiddenAt(1) | hiddenAt(2) | hiddenAt(3) | hiddenAt(4) |
+                     hiddenAt(5) | hiddenAt(6) | hiddenAt(7)) != 0)
                     continue;
                 // Corners 0-1, 2-3, 4-5 and 6-7 as (x, y, x, y).
                 const __m128i c01 = _mm_unpacklo_epi64(cornerAt(indices[0]), cornerAt(indices[1]));
