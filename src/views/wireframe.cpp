@@ -149,9 +149,9 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                         value = platform::packPixel(channel(red), channel(green), channel(blue),
                                                     desktopBitsPerPixel);
                     }
-                    // Inside the surface the coordinates fit 16 bits. Edge k runs from
-                    // corner k to corner k - 1 (edge 0 to corner 7): its far ends are the
-                    // corners moved up one place.
+                    // Inside the surface the coordinates fit 16 bits (a stamped surface is at
+                    // most 8192 bytes a row). Edge k runs from corner k to corner k - 1
+                    // (edge 0 to corner 7): its far ends are the corners moved up one place.
                     const __m128i a0 = _mm_packs_epi32(c01, c23);
                     const __m128i a1 = _mm_packs_epi32(c45, c67);
                     const __m128i b0 = _mm_or_si128(_mm_slli_si128(a0, 4), _mm_srli_si128(a1, 12));
