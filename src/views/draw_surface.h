@@ -63,10 +63,15 @@ public:
     // The line from `first`, its first end's first byte, by (dx, dy). Assumes covers(dx,
     // dy) and the whole line inside a locked back buffer of the table's pitch and depth.
     void draw(std::uint8_t* first, std::int32_t dx, std::int32_t dy, std::uint32_t value) const {
+        drawSlot(first, slot(dx, dy), value);
+    }
+    // draw with the table's slot (dy + Reach) * (2 * Reach + 1) + dx + Reach worked out by
+    // the caller, for callers that work out several lines' slots at once. Assumes as draw.
+    void drawSlot(std::uint8_t* first, std::size_t lineSlot, std::uint32_t value) const {
         static_assert(Reach == 3);
         // The four offsets in one word, read once: a byte store may alias anything, and
         // reading each offset again after the stores before it stalls the processor.
-        const std::uint64_t word = packed[slot(dx, dy)];
+        const std::uint64_t word = packed[lineSlot];
         store(first + static_cast<std::int16_t>(word), value);
         store(first + static_cast<std::int16_t>(word >> 16), value);
         store(first + static_cast<std::int16_t>(word >> 32), value);

@@ -9,7 +9,12 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -82,9 +87,119 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     double blue = red;
     std::uint32_t value = 0;
     const int count = FaceTable.count;
+#if defined(__SSE2__)
+    // Unsigned compares as signed ones of values with their top bit flipped: SSE2 has
+    // only the signed ones.
+    const __m128i flip = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
+    const __m128i tableEnd = _mm_xor_si128(_mm_set1_epi32(projection.count()), flip);
+    const __m128i surfaceEnd = _mm_xor_si128(
+        _mm_setr_epi32(surface.width(), surface.height(), surface.width(), surface.height()), flip);
+    // x * Bytes + y * pitch of (x, y) pairs of 16-bit lanes; the stamps' pitch fits.
+    const __m128i addressFactors = _mm_set1_epi32(static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(pitch) << 16 | static_cast<std::uint32_t>(Bytes)));
+    // (dx + Reach) + (dy + Reach) * (2 * Reach + 1), the stamp's slot, likewise.
+    constexpr std::int32_t Reach = ShortLines<Bytes>::Reach;
+    const __m128i slotFactors = _mm_set1_epi32((2 * Reach + 1) << 16 | 1);
+    const __m128i reach = _mm_set1_epi16(static_cast<std::int16_t>(Reach));
+    const __m128i span = _mm_set1_epi16(static_cast<std::int16_t>(2 * Reach));
+    const auto cornerAt = [&projection](int index) __attribute__((always_inline)) {
+        const ScreenPoint p = projection.vertex(index);
+        std::int64_t bits = 0;
+        std::memcpy(&bits, &p, sizeof bits);
+        return _mm_cvtsi64_si128(bits);
+    };
+#endif
     for (int i = 0; i < count; ++i) {
         const Face& face = FaceTable[i];
         const int n = face.vertexCount;
+#if defined(__SSE2__)
+        // The faces of 8 corners (every face of a dense mesh) worked out 8 corners and 8
+        // edges at a time; what this does not cover, the general way below draws.
+        static_assert(MaxFaceVertices == 8);
+        if (n == 8 && stamped) {
+            const int* const indices = face.meshVertexIndex.data();
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + 4));
+            const __m128i inTable =
+                _mm_and_si128(_mm_cmplt_epi32(_mm_xor_si128(low, flip), tableEnd),
+                              _mm_cmplt_epi32(_mm_xor_si128(high, flip), tableEnd));
+            if (_mm_movemask_epi8(inTable) == 0xFFFF) {
+                // The 8 flags together, with no branch for each.
+                const auto hiddenAt = [&projection, indices](int k) {
+                    return static_cast<int>(projection.isHidden(indices[k]));
+                };
+                if ((hiddenAt(0) | hiddenAt(1) | hiddenAt(2) | hiddenAt(3) | hiddenAt(4) |
+                     hiddenAt(5) | hiddenAt(6) | hiddenAt(7)) != 0)
+                    continue;
+                // Corners 0-1, 2-3, 4-5 and 6-7 as (x, y, x, y).
+                const __m128i c01 = _mm_unpacklo_epi64(cornerAt(indices[0]), cornerAt(indices[1]));
+                const __m128i c23 = _mm_unpacklo_epi64(cornerAt(indices[2]), cornerAt(indices[3]));
+                const __m128i c45 = _mm_unpacklo_epi64(cornerAt(indices[4]), cornerAt(indices[5]));
+                const __m128i c67 = _mm_unpacklo_epi64(cornerAt(indices[6]), cornerAt(indices[7]));
+                const __m128i inSurface = _mm_and_si128(
+                    _mm_and_si128(_mm_cmplt_epi32(_mm_xor_si128(c01, flip), surfaceEnd),
+                                  _mm_cmplt_epi32(_mm_xor_si128(c23, flip), surfaceEnd)),
+                    _mm_and_si128(_mm_cmplt_epi32(_mm_xor_si128(c45, flip), surfaceEnd),
+                                  _mm_cmplt_epi32(_mm_xor_si128(c67, flip), surfaceEnd)));
+                if (_mm_movemask_epi8(inSurface) == 0xFFFF) {
+                    if (!(face.red == red && face.green == green && face.blue == blue)) {
+                        red = face.red;
+                        green = face.green;
+                        blue = face.blue;
+                        value = platform::packPixel(channel(red), channel(green), channel(blue),
+                                                    desktopBitsPerPixel);
+                    }
+                    // Inside the surface the coordinates fit 16 bits (a stamped surface is at
+                    // most 8192 bytes a row). Edge k runs from corner k to corner k - 1
+                    // (edge 0 to corner 7): its far ends are the corners moved up one place.
+                    const __m128i a0 = _mm_packs_epi32(c01, c23);
+                    const __m128i a1 = _mm_packs_epi32(c45, c67);
+                    const __m128i b0 = _mm_or_si128(_mm_slli_si128(a0, 4), _mm_srli_si128(a1, 12));
+                    const __m128i b1 = _mm_or_si128(_mm_slli_si128(a1, 4), _mm_srli_si128(a0, 12));
+                    const __m128i d0 = _mm_add_epi16(_mm_sub_epi16(b0, a0), reach);
+                    const __m128i d1 = _mm_add_epi16(_mm_sub_epi16(b1, a1), reach);
+                    // dx + Reach and dy + Reach in [0, 2 Reach]: what is below 0 is above it
+                    // unsigned. An edge is covered when both lanes of its pair are.
+                    const __m128i zero = _mm_setzero_si128();
+                    const __m128i in0 = _mm_cmpeq_epi16(_mm_subs_epu16(d0, span), zero);
+                    const __m128i in1 = _mm_cmpeq_epi16(_mm_subs_epu16(d1, span), zero);
+                    const int covered =
+                        _mm_movemask_ps(
+                            _mm_castsi128_ps(_mm_and_si128(in0, _mm_slli_epi32(in0, 16)))) |
+                        _mm_movemask_ps(
+                            _mm_castsi128_ps(_mm_and_si128(in1, _mm_slli_epi32(in1, 16))))
+                            << 4;
+                    alignas(16) std::int32_t offsets[8];
+                    alignas(16) std::int32_t slots[8];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(offsets),
+                                    _mm_madd_epi16(a0, addressFactors));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(offsets + 4),
+                                    _mm_madd_epi16(a1, addressFactors));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(slots),
+                                    _mm_madd_epi16(d0, slotFactors));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(slots + 4),
+                                    _mm_madd_epi16(d1, slotFactors));
+                    if (covered == 0xFF) {
+                        for (int k = 0; k < 8; ++k)
+                            shortLines.drawSlot(pixels + offsets[k],
+                                                static_cast<std::size_t>(slots[k]), value);
+                    } else {
+                        for (int k = 0; k < 8; ++k) {
+                            if ((covered >> k & 1) != 0) {
+                                shortLines.drawSlot(pixels + offsets[k],
+                                                    static_cast<std::size_t>(slots[k]), value);
+                            } else {
+                                const ScreenPoint a = projection.vertex(indices[k]);
+                                const ScreenPoint b = projection.vertex(indices[(k + 7) & 7]);
+                                surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, value);
+                            }
+                        }
+                    }
+                    continue;
+                }
+            }
+        }
+#endif
         if (n == 0 || !projection.cornersOf(face, corners, true))
             continue;
         if (!(face.red == red && face.green == green && face.blue == blue)) {

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,6 +222,36 @@ TEST_P(WireframePathsTest, ZoomedInSoThatLongEdgesCrossTheView) {
         viewCentre[static_cast<std::size_t>(view)] = {1.1, -0.7};
     }
     expectEveryViewAsTheRules("zoomed in");
+}
+
+// Faces of 8 corners, a few pixels across, whose corners are worked out 8 at a time: some
+// with one corner whose recorded index lies outside the table (below 0, at and past its
+// end, the extremes of int), at every place in the face, which must be converted on its
+// own; some with corners moved several pixels so that short edges and longer ones are
+// mixed in one face; and hidden corners among both.
+TEST_P(WireframePathsTest, FacesOfEightCornersWithIndicesOutsideTheTableAndLongEdges) {
+    ringGrid(120, 100, -20, 269);
+    const int vertices = VertexTable.count;
+    const std::array strayIndices{-1,
+                                  std::numeric_limits<int>::min(),
+                                  vertices,
+                                  vertices + 1,
+                                  vertices + 1000,
+                                  std::numeric_limits<int>::max()};
+    for (int i = 0; i < FaceTable.count; i += 5) {
+        Face& face = FaceTable[i];
+        ASSERT_EQ(face.vertexCount, 8);
+        face.meshVertexIndex[static_cast<std::size_t>(i / 5 % 8)] =
+            strayIndices[static_cast<std::size_t>(i / 40 % strayIndices.size())];
+    }
+    for (int i = 2; i < vertices; i += 29)
+        VertexTable[i].moveBy(0.4 + 0.1 * (i % 5), 0.3 * (i % 3), -0.5 + 0.2 * (i % 4));
+    expectEveryViewAsTheRules("indices outside the table, long edges");
+    for (int i = 4; i < vertices; i += 53)
+        toggleVertexSelection(i);
+    hideSelectedVertices();
+    clearVertexSelection();
+    expectEveryViewAsTheRules("indices outside the table, long edges, some corners hidden");
 }
 
 // The benchmark's own setting: the capacity scene with 1,000 vertices and 100 faces
