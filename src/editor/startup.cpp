@@ -147,12 +147,8 @@ void redrawPass() {
     }
     static_assert(RedrawOrder.back() == PerspectiveView, "the perspective view is presented last");
     const bool perspectiveDrawn = perspectiveView.isOpen != 0 && perspectiveView.needsRedraw != 0;
-    rm::IDirect3DRMViewport* const viewport = perspectiveView.viewportPart.viewport;
     const int threads = drawThreadCount();
-    const bool banded = perspectiveDrawn && threads > 1 && viewport != nullptr &&
-                        perspectiveView.devicePart.device != nullptr &&
-                        perspectiveView.scene != nullptr &&
-                        perspectiveView.scene->root.frame != nullptr;
+    const bool banded = perspectiveDrawn && threads > 1 && perspectiveView.canRenderInBands();
     const int bands = banded ? perspectiveBands(threads, orthoCount) : 0;
     // Drawing 0 is the perspective view's (its whole render, or its preparation), the
     // orthographic views follow in RedrawOrder, then the bands.
@@ -163,7 +159,7 @@ void redrawPass() {
         presentOrder[static_cast<std::size_t>(k)] = first + k;
     for (int k = orthoCount; k < count; ++k)
         presentOrder[static_cast<std::size_t>(k)] = k == orthoCount ? 0 : k;
-    const int rows = banded ? static_cast<int>(perspectiveView.devicePart.device->GetHeight()) : 0;
+    const int rows = banded ? perspectiveView.sceneRows() : 0;
     std::atomic<int> preparation{Pending};
     runDrawings(
         count,
@@ -178,8 +174,7 @@ void redrawPass() {
                     perspectiveView.renderScene();
                     return;
                 }
-                const bool prepared =
-                    platform::SUCCEEDED(viewport->PrepareBands(perspectiveView.scene->root.frame));
+                const bool prepared = perspectiveView.prepareSceneBands() == 1;
                 preparation.store(prepared ? Prepared : Failed, std::memory_order_release);
                 preparation.notify_all();
                 return;
@@ -188,7 +183,7 @@ void redrawPass() {
             if (preparation.load(std::memory_order_acquire) != Prepared)
                 return;
             const int band = index - first - orthoCount;
-            viewport->RenderBand(rows * band / bands, rows * (band + 1) / bands);
+            perspectiveView.renderSceneBand(rows * band / bands, rows * (band + 1) / bands);
         },
         std::span<const int>(presentOrder.data(), static_cast<std::size_t>(count)),
         [&](int index) {
@@ -201,10 +196,8 @@ void redrawPass() {
             // The perspective view's last drawing: its own, or its last band.
             if (index != (bands > 0 ? count - 1 : 0))
                 return;
-            if (banded && preparation.load(std::memory_order_acquire) == Prepared) {
-                viewport->EndBands();
-                perspectiveView.devicePart.device->Update();
-            }
+            if (banded && preparation.load(std::memory_order_acquire) == Prepared)
+                perspectiveView.finishSceneBands();
             perspectiveView.present();
             perspectiveView.needsRedraw = 0;
         });

@@ -135,6 +135,30 @@ int ViewWindow::renderScene() {
     return 1;
 }
 
+bool ViewWindow::canRenderInBands() const {
+    return viewportPart.viewport != nullptr && devicePart.device != nullptr && scene != nullptr &&
+           scene->root.frame != nullptr;
+}
+
+int ViewWindow::sceneRows() const {
+    return devicePart.device != nullptr ? static_cast<int>(devicePart.device->GetHeight()) : 0;
+}
+
+int ViewWindow::prepareSceneBands() {
+    if (!canRenderInBands())
+        return 0;
+    return FAILED(viewportPart.viewport->PrepareBands(scene->root.frame)) ? 0 : 1;
+}
+
+void ViewWindow::renderSceneBand(int top, int bottom) {
+    viewportPart.viewport->RenderBand(top, bottom);
+}
+
+void ViewWindow::finishSceneBands() {
+    viewportPart.viewport->EndBands();
+    devicePart.device->Update();
+}
+
 int ViewWindow::paint() {
     if (viewportPart.deviceHolder == nullptr || viewportPart.viewport == nullptr)
         return 0;

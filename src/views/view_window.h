@@ -100,6 +100,22 @@ public:
     // Renders the scene from the root frame through the viewport and completes the frame
     // on the device: 1, or 0 when there is no viewport or the render failed.
     int renderScene();
+    // renderScene in row bands, for drawing on several threads at once. Whether the view can
+    // be drawn so: it has a viewport, a device and a scene with a root frame.
+    bool canRenderInBands() const;
+    // The device's height in rows (0 without a device): the rows the bands divide.
+    int sceneRows() const;
+    // Prepares the picture on one thread (everything the render writes outside the
+    // surface's pixels), the surface locked: 1, or 0 when canRenderInBands is false or the
+    // preparation failed (nothing is locked then).
+    int prepareSceneBands();
+    // Draws rows top to bottom - 1 of the prepared picture; bands of different rows may be
+    // drawn at the same time. Assumes prepareSceneBands returned 1 and finishSceneBands has
+    // not run since.
+    void renderSceneBand(int top, int bottom);
+    // Unlocks the surface and completes the frame on the device, as renderScene does once
+    // every band is drawn. Assumes prepareSceneBands returned 1.
+    void finishSceneBands();
     // The surface's lockBack, unlockBack, drawLine and present, with their results.
     int lock() { return surface.lockBack(); }
     int unlock() { return surface.unlockBack(); }
