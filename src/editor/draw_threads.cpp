@@ -1,5 +1,7 @@
 #include "editor/draw_threads.h"
 
+#include "editor/pass_timeline.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
@@ -85,6 +87,7 @@ public:
         for (; finished < order.size(); ++finished) {
             const int index = order[finished];
             {
+                const PassSpanTimer span(PassSpanKind::Wait, index);
                 std::unique_lock hold(mutex);
                 progress.wait(hold, [&] { return done[static_cast<std::size_t>(index)] != 0; });
             }
@@ -92,6 +95,7 @@ public:
         }
         // Each worker of the batch reports under the mutex once it takes nothing more, so
         // that no worker still holds this batch's job when the next one begins.
+        const PassSpanTimer span(PassSpanKind::Wait, -1);
         std::unique_lock hold(mutex);
         progress.wait(hold, [this] { return busy == 0; });
         job = nullptr;

@@ -5,6 +5,7 @@
 #include "editor/draw_threads.h"
 #include "editor/frame_procedure.h"
 #include "editor/lit_view.h"
+#include "editor/pass_timeline.h"
 #include "editor/recent_files.h"
 #include "editor/recovery.h"
 #include "editor/resources.h"
@@ -165,10 +166,14 @@ void redrawPass() {
         count,
         [&](int index) {
             if (index >= first && index < first + orthoCount) {
-                paintOrthoView(orthoViews[static_cast<std::size_t>(index - first)]);
+                const ViewId viewId = orthoViews[static_cast<std::size_t>(index - first)];
+                const PassSpanTimer span(PassSpanKind::Drawing, viewId);
+                paintOrthoView(viewId);
                 return;
             }
             if (index == 0) {
+                const PassSpanTimer span(banded ? PassSpanKind::Preparation : PassSpanKind::Lit,
+                                         PerspectiveView);
                 perspectiveView.clear(5, 5, 5);
                 if (!banded) {
                     perspectiveView.renderScene();
@@ -183,12 +188,15 @@ void redrawPass() {
             if (preparation.load(std::memory_order_acquire) != Prepared)
                 return;
             const int band = index - first - orthoCount;
+            const PassSpanTimer span(PassSpanKind::Band, band);
             perspectiveView.renderSceneBand(rows * band / bands, rows * (band + 1) / bands);
         },
         std::span<const int>(presentOrder.data(), static_cast<std::size_t>(count)),
         [&](int index) {
             if (index >= first && index < first + orthoCount) {
-                ViewWindow& view = viewWindow(orthoViews[static_cast<std::size_t>(index - first)]);
+                const ViewId viewId = orthoViews[static_cast<std::size_t>(index - first)];
+                const PassSpanTimer span(PassSpanKind::Present, viewId);
+                ViewWindow& view = viewWindow(viewId);
                 view.present();
                 view.needsRedraw = 0;
                 return;
@@ -196,6 +204,7 @@ void redrawPass() {
             // The perspective view's last drawing: its own, or its last band.
             if (index != (bands > 0 ? count - 1 : 0))
                 return;
+            const PassSpanTimer span(PassSpanKind::Present, PerspectiveView);
             if (banded && preparation.load(std::memory_order_acquire) == Prepared)
                 perspectiveView.finishSceneBands();
             perspectiveView.present();
@@ -209,6 +218,7 @@ void redrawPass() {
 }
 
 bool processMessage(platform::MSG& message) {
+    const PassSpanTimer span(PassSpanKind::Message, static_cast<int>(message.message));
     // Timers are no input: the spin and the redraw pass go on only for the messages they did.
     if (message.message == platform::WM_TIMER) {
         if (message.hwnd != nullptr || !autosaveTick(message.wParam))
@@ -231,6 +241,7 @@ bool processMessage(platform::MSG& message) {
         endDragAndFence();
     refreshHistoryItems();
     redrawPass();
+    const PassSpanTimer statusSpan(PassSpanKind::StatusBar, 0);
     updateStatusBar(message);
     return true;
 }
