@@ -116,14 +116,16 @@ StartUpResult startUp(platform::HINSTANCE instance) {
 
 namespace {
 
-// How many bands of rows the perspective view is drawn in on several threads: its drawing
-// is the longest of the pass, about three orthographic views' worth, so it gets the threads
-// less half the orthographic views drawn (those draw beside its preparation), from 2 to 4:
-// each band looks at every polygon and sets up again the triangles across its edges, so
-// more bands cost more in all (BM_LitViewInBandsAtCapacity). On one thread it is drawn by
-// one render as before.
-int perspectiveBands(int threads, int orthoViewsDrawn) {
-    return std::clamp(threads - orthoViewsDrawn / 2, 2, 4);
+constexpr int MaxPerspectiveBands = 8;
+
+// How many bands of rows the perspective view is drawn in on several threads: two per
+// thread, at most eight. Its bands are handed out last, to whichever thread is free once
+// the orthographic views are taken; the rows do not cost the same (the mesh fills the
+// middle ones), so small bands even out the threads' ends, and a band costs little more
+// than its rows (each looks at every polygon and sets up again the triangles across its
+// edges: BM_LitViewInBandsAtCapacity). On one thread it is drawn by one render as before.
+int perspectiveBands(int threads) {
+    return std::clamp(2 * threads, 2, MaxPerspectiveBands);
 }
 
 // Where the banded drawing of the perspective view is: the bands wait for the preparation.
@@ -150,12 +152,12 @@ void redrawPass() {
     const bool perspectiveDrawn = perspectiveView.isOpen != 0 && perspectiveView.needsRedraw != 0;
     const int threads = drawThreadCount();
     const bool banded = perspectiveDrawn && threads > 1 && perspectiveView.canRenderInBands();
-    const int bands = banded ? perspectiveBands(threads, orthoCount) : 0;
+    const int bands = banded ? perspectiveBands(threads) : 0;
     // Drawing 0 is the perspective view's (its whole render, or its preparation), the
     // orthographic views follow in RedrawOrder, then the bands.
     const int first = perspectiveDrawn ? 1 : 0;
     const int count = first + orthoCount + bands;
-    std::array<int, ViewCount + 4> presentOrder{};
+    std::array<int, ViewCount + MaxPerspectiveBands> presentOrder{};
     for (int k = 0; k < orthoCount; ++k)
         presentOrder[static_cast<std::size_t>(k)] = first + k;
     for (int k = orthoCount; k < count; ++k)
