@@ -181,11 +181,13 @@ const char* spanName(PassSpanKind kind) {
 void printDragTimeline(HWND top, int& step, int steps) {
     using Milliseconds = std::chrono::duration<double, std::milli>;
     setPassTimeline(true);
+    const auto begun = std::chrono::steady_clock::now();
     for (int k = 0; k < steps; ++k) {
         const WORD x = (step++ % 2 == 0) ? 101 : 100;
         PostMessageA(top, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 100));
         handleNextMessage();
     }
+    const double whole = Milliseconds(std::chrono::steady_clock::now() - begun).count();
     setPassTimeline(false);
     const std::vector<PassSpan> spans = passTimeline();
     std::array<double, MaxDrawThreads + 1> busy{};
@@ -209,9 +211,12 @@ void printDragTimeline(HWND top, int& step, int steps) {
     if (messages == 0 || last == nullptr)
         return;
     busy[0] -= waits;
+    // The rest of a step is the taking of its message, where Qt paints the windows that the
+    // last step's presents changed.
     std::fprintf(stderr,
-                 "drag step on %d threads, over %d steps: wall %.3f ms; busy:", drawThreadCount(),
-                 messages, wall / messages);
+                 "drag step on %d threads, over %d steps: %.3f ms, of which the message's "
+                 "handling %.3f ms; busy:",
+                 drawThreadCount(), messages, whole / steps, wall / messages);
     for (std::size_t thread = 0; thread < busy.size(); ++thread)
         if (busy[thread] > 0)
             std::fprintf(stderr, " thread %zu %.3f", thread, busy[thread] / messages);
