@@ -8,6 +8,7 @@
 //     (VmHWM), which must stay under 64 MB;
 //   - the same drag step with every orthographic view zoomed out and panned: no slower;
 //     zoomed in, the edges are longer and there are more pixels to draw;
+//     with KAVREL_PASS_TIMELINE set, it prints a timeline of its last steps (printDragTimeline);
 //   - one wheel step over the top view at capacity: only that view is drawn, so the step
 //     takes at most the time of one drawOrthoView (bench/views_capacity.cpp);
 //   - a mouse move that changes nothing: no view may be drawn;
@@ -18,6 +19,7 @@
 #include "editor/autosave.h"
 #include "editor/draw_threads.h"
 #include "editor/frame_procedure.h"
+#include "editor/pass_timeline.h"
 #include "editor/startup.h"
 #include "editor/unsaved_work.h"
 #include "editor/view_input.h"
@@ -148,6 +150,94 @@ void zoomAndPanEveryView(int notches) {
     }
 }
 
+const char* spanName(PassSpanKind kind) {
+    switch (kind) {
+    case PassSpanKind::Message:
+        return "message";
+    case PassSpanKind::Drag:
+        return "drag";
+    case PassSpanKind::Drawing:
+        return "view";
+    case PassSpanKind::Lit:
+        return "lit";
+    case PassSpanKind::Preparation:
+        return "prepare";
+    case PassSpanKind::Band:
+        return "band";
+    case PassSpanKind::Present:
+        return "present";
+    case PassSpanKind::Wait:
+        return "wait";
+    case PassSpanKind::StatusBar:
+        return "status";
+    }
+    return "?";
+}
+
+// With KAVREL_PASS_TIMELINE set, `steps` more drag steps (by `step`) with the timeline on,
+// then on standard error the last one's spans per thread (milliseconds from the message's
+// start) and, over all of them, the step's wall time and each thread's busy time (its
+// drawings and presents; the main thread's also the rest of the message less its waits).
+void printDragTimeline(HWND top, int& step, int steps) {
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+    setPassTimeline(true);
+    const auto begun = std::chrono::steady_clock::now();
+    for (int k = 0; k < steps; ++k) {
+        const WORD x = (step++ % 2 == 0) ? 101 : 100;
+        PostMessageA(top, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 100));
+        handleNextMessage();
+    }
+    const double whole = Milliseconds(std::chrono::steady_clock::now() - begun).count();
+    setPassTimeline(false);
+    const std::vector<PassSpan> spans = passTimeline();
+    std::array<double, MaxDrawThreads + 1> busy{};
+    double wall = 0;
+    double waits = 0;
+    int messages = 0;
+    const PassSpan* last = nullptr;
+    for (const PassSpan& span : spans) {
+        const double length = Milliseconds(span.end - span.start).count();
+        if (span.kind == PassSpanKind::Message) {
+            wall += length;
+            ++messages;
+            last = &span;
+            busy[0] += length;
+        } else if (span.kind == PassSpanKind::Wait) {
+            waits += length;
+        } else if (span.thread > 0 && span.thread <= MaxDrawThreads) {
+            busy[static_cast<std::size_t>(span.thread)] += length;
+        }
+    }
+    if (messages == 0 || last == nullptr)
+        return;
+    busy[0] -= waits;
+    // The rest of a step is the taking of its message, where Qt paints the windows that the
+    // last step's presents changed.
+    std::fprintf(stderr,
+                 "drag step on %d threads, over %d steps: %.3f ms, of which the message's "
+                 "handling %.3f ms; busy:",
+                 drawThreadCount(), messages, whole / steps, wall / messages);
+    for (std::size_t thread = 0; thread < busy.size(); ++thread)
+        if (busy[thread] > 0)
+            std::fprintf(stderr, " thread %zu %.3f", thread, busy[thread] / messages);
+    std::fprintf(stderr, " (ms)\nthe last step:\n");
+    for (int thread = 0; thread <= MaxDrawThreads; ++thread) {
+        bool any = false;
+        for (const PassSpan& span : spans) {
+            if (span.thread != thread || span.start < last->start || span.end > last->end)
+                continue;
+            if (!any)
+                std::fprintf(stderr, "  thread %d:", thread);
+            any = true;
+            std::fprintf(stderr, " %s %d [%.3f %.3f]", spanName(span.kind), span.item,
+                         Milliseconds(span.start - last->start).count(),
+                         Milliseconds(span.end - last->start).count());
+        }
+        if (any)
+            std::fprintf(stderr, "\n");
+    }
+}
+
 // The argument: the wheel notches every orthographic view is zoomed by, and then panned;
 // 0: the standard views.
 void BM_DragStepAtCapacityWithSevenViews(benchmark::State& state) {
@@ -176,6 +266,10 @@ void BM_DragStepAtCapacityWithSevenViews(benchmark::State& state) {
         PostMessageA(top, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 100));
         handleNextMessage();
         drawn += viewsPresented(pictures);
+    }
+    if (std::getenv("KAVREL_PASS_TIMELINE") != nullptr) {
+        int more = step;
+        printDragTimeline(top, more, 50);
     }
     state.counters["vertices"] = VertexTable.count;
     state.counters["faces"] = FaceTable.count;

@@ -1,5 +1,7 @@
 #include "editor/draw_threads.h"
 
+#include "editor/pass_timeline.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
@@ -11,7 +13,26 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace {
+
+// The cores this process may run on: under taskset or a container's CPU set fewer than the
+// machine has, and threads beyond them would only take turns on the same cores.
+int coresAvailable() {
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        const int cores = CPU_COUNT(&allowed);
+        if (cores > 0)
+            return cores;
+    }
+#endif
+    return static_cast<int>(std::min(std::thread::hardware_concurrency(), 64u));
+}
 
 int countFromEnvironment() {
     const char* text = std::getenv("KAVREL_DRAW_THREADS");
@@ -21,8 +42,7 @@ int countFromEnvironment() {
         if (*end == '\0' && value >= 1)
             return static_cast<int>(std::min<long>(value, MaxDrawThreads));
     }
-    const auto cores = static_cast<int>(std::min(std::thread::hardware_concurrency(), 64u));
-    return std::clamp(cores, 1, MaxDrawThreads);
+    return std::clamp(coresAvailable(), 1, MaxDrawThreads);
 }
 
 class DrawThreads {
@@ -85,6 +105,7 @@ public:
         for (; finished < order.size(); ++finished) {
             const int index = order[finished];
             {
+                const PassSpanTimer span(PassSpanKind::Wait, index);
                 std::unique_lock hold(mutex);
                 progress.wait(hold, [&] { return done[static_cast<std::size_t>(index)] != 0; });
             }
@@ -92,6 +113,7 @@ public:
         }
         // Each worker of the batch reports under the mutex once it takes nothing more, so
         // that no worker still holds this batch's job when the next one begins.
+        const PassSpanTimer span(PassSpanKind::Wait, -1);
         std::unique_lock hold(mutex);
         progress.wait(hold, [this] { return busy == 0; });
         job = nullptr;
@@ -181,6 +203,10 @@ void runDrawings(int count, const std::function<void(int)>& draw) {
     std::vector<int> order(static_cast<std::size_t>(std::max(count, 0)));
     std::iota(order.begin(), order.end(), 0);
     drawThreads.run(count, draw, order, [](int) {});
+}
+
+int defaultDrawThreadCount() {
+    return countFromEnvironment();
 }
 
 int drawThreadCount() {

@@ -8,9 +8,10 @@
 // others are still being drawn, and returns when all are done.
 //
 // How many threads draw (the calling one included): KAVREL_DRAW_THREADS when it holds a
-// whole number from 1 on, else what std::thread::hardware_concurrency reports; never more
-// than MaxDrawThreads, never fewer than 1. With 1, every drawing runs on the calling thread
-// in turn.
+// whole number from 1 on, else the number of cores the process may run on (its affinity
+// mask where the system has one, else what std::thread::hardware_concurrency reports);
+// never more than MaxDrawThreads, never fewer than 1. With 1, every drawing runs on the calling
+// thread in turn.
 #pragma once
 
 #include <functional>
@@ -35,8 +36,11 @@ void runDrawings(int count, const std::function<void(int)>& draw, std::span<cons
 void runDrawings(int count, const std::function<void(int)>& draw);
 
 // How many threads runDrawings draws with (the calling one included), once the setting has
-// been read.
+// been read: the first call reads it (defaultDrawThreadCount) and later ones keep that.
 int drawThreadCount();
+
+// What KAVREL_DRAW_THREADS and the cores the calling thread may run on say now, as above.
+int defaultDrawThreadCount();
 
 // Replaces the drawing threads by `count` of them (clamped to 1 to MaxDrawThreads), the
 // calling one included, whatever KAVREL_DRAW_THREADS says: for tests and benchmarks that

@@ -5,6 +5,7 @@
 #include "editor/draw_threads.h"
 #include "editor/frame_procedure.h"
 #include "editor/lit_view.h"
+#include "editor/pass_timeline.h"
 #include "editor/recent_files.h"
 #include "editor/recovery.h"
 #include "editor/resources.h"
@@ -115,14 +116,16 @@ StartUpResult startUp(platform::HINSTANCE instance) {
 
 namespace {
 
-// How many bands of rows the perspective view is drawn in on several threads: its drawing
-// is the longest of the pass, about three orthographic views' worth, so it gets the threads
-// less half the orthographic views drawn (those draw beside its preparation), from 2 to 4:
-// each band looks at every polygon and sets up again the triangles across its edges, so
-// more bands cost more in all (BM_LitViewInBandsAtCapacity). On one thread it is drawn by
-// one render as before.
-int perspectiveBands(int threads, int orthoViewsDrawn) {
-    return std::clamp(threads - orthoViewsDrawn / 2, 2, 4);
+constexpr int MaxPerspectiveBands = 8;
+
+// How many bands of rows the perspective view is drawn in on several threads: two per
+// thread, at most eight. Its bands are handed out last, to whichever thread is free once
+// the orthographic views are taken; the rows do not cost the same (the mesh fills the
+// middle ones), so small bands even out the threads' ends, and a band costs little more
+// than its rows (each looks at every polygon and sets up again the triangles across its
+// edges: BM_LitViewInBandsAtCapacity). On one thread it is drawn by one render as before.
+int perspectiveBands(int threads) {
+    return std::clamp(2 * threads, 2, MaxPerspectiveBands);
 }
 
 // Where the banded drawing of the perspective view is: the bands wait for the preparation.
@@ -149,12 +152,12 @@ void redrawPass() {
     const bool perspectiveDrawn = perspectiveView.isOpen != 0 && perspectiveView.needsRedraw != 0;
     const int threads = drawThreadCount();
     const bool banded = perspectiveDrawn && threads > 1 && perspectiveView.canRenderInBands();
-    const int bands = banded ? perspectiveBands(threads, orthoCount) : 0;
+    const int bands = banded ? perspectiveBands(threads) : 0;
     // Drawing 0 is the perspective view's (its whole render, or its preparation), the
     // orthographic views follow in RedrawOrder, then the bands.
     const int first = perspectiveDrawn ? 1 : 0;
     const int count = first + orthoCount + bands;
-    std::array<int, ViewCount + 4> presentOrder{};
+    std::array<int, ViewCount + MaxPerspectiveBands> presentOrder{};
     for (int k = 0; k < orthoCount; ++k)
         presentOrder[static_cast<std::size_t>(k)] = first + k;
     for (int k = orthoCount; k < count; ++k)
@@ -165,10 +168,14 @@ void redrawPass() {
         count,
         [&](int index) {
             if (index >= first && index < first + orthoCount) {
-                paintOrthoView(orthoViews[static_cast<std::size_t>(index - first)]);
+                const ViewId viewId = orthoViews[static_cast<std::size_t>(index - first)];
+                const PassSpanTimer span(PassSpanKind::Drawing, viewId);
+                paintOrthoView(viewId);
                 return;
             }
             if (index == 0) {
+                const PassSpanTimer span(banded ? PassSpanKind::Preparation : PassSpanKind::Lit,
+                                         PerspectiveView);
                 perspectiveView.clear(5, 5, 5);
                 if (!banded) {
                     perspectiveView.renderScene();
@@ -183,12 +190,15 @@ void redrawPass() {
             if (preparation.load(std::memory_order_acquire) != Prepared)
                 return;
             const int band = index - first - orthoCount;
+            const PassSpanTimer span(PassSpanKind::Band, band);
             perspectiveView.renderSceneBand(rows * band / bands, rows * (band + 1) / bands);
         },
         std::span<const int>(presentOrder.data(), static_cast<std::size_t>(count)),
         [&](int index) {
             if (index >= first && index < first + orthoCount) {
-                ViewWindow& view = viewWindow(orthoViews[static_cast<std::size_t>(index - first)]);
+                const ViewId viewId = orthoViews[static_cast<std::size_t>(index - first)];
+                const PassSpanTimer span(PassSpanKind::Present, viewId);
+                ViewWindow& view = viewWindow(viewId);
                 view.present();
                 view.needsRedraw = 0;
                 return;
@@ -196,6 +206,7 @@ void redrawPass() {
             // The perspective view's last drawing: its own, or its last band.
             if (index != (bands > 0 ? count - 1 : 0))
                 return;
+            const PassSpanTimer span(PassSpanKind::Present, PerspectiveView);
             if (banded && preparation.load(std::memory_order_acquire) == Prepared)
                 perspectiveView.finishSceneBands();
             perspectiveView.present();
@@ -209,6 +220,7 @@ void redrawPass() {
 }
 
 bool processMessage(platform::MSG& message) {
+    const PassSpanTimer span(PassSpanKind::Message, static_cast<int>(message.message));
     // Timers are no input: the spin and the redraw pass go on only for the messages they did.
     if (message.message == platform::WM_TIMER) {
         if (message.hwnd != nullptr || !autosaveTick(message.wParam))
@@ -231,6 +243,7 @@ bool processMessage(platform::MSG& message) {
         endDragAndFence();
     refreshHistoryItems();
     redrawPass();
+    const PassSpanTimer statusSpan(PassSpanKind::StatusBar, 0);
     updateStatusBar(message);
     return true;
 }

@@ -45,7 +45,7 @@ bool processMessage(platform::MSG& message);
 // One redraw pass, as the loop runs it after each dispatched message: each open view whose
 // needsRedraw is set is drawn into its back buffer (the orthographic views by
 // paintOrthoView, the perspective view cleared to (5, 5, 5) and rendered: on more than one
-// drawing thread prepared, then drawn in 2 to 4 bands of rows at once, the same bytes), all
+// drawing thread prepared, then drawn in 4 to 8 bands of rows at once, the same bytes), all
 // of them through runDrawings, so possibly at the same time on different threads while this
 // one waits; then, in RedrawOrder, each drawn view is presented and its needsRedraw cleared, and
 // after the perspective view's place, while spinning is set and the view is open, one

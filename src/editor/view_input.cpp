@@ -1,6 +1,7 @@
 #include "editor/view_input.h"
 
 #include "editor/app_dialogs.h"
+#include "editor/pass_timeline.h"
 #include "editor/view_windows.h"
 #include "editor/workspace.h"
 #include "framework/app_window.h"
@@ -83,6 +84,7 @@ Offset dragOffset(ToolMode mode, Plane plane, double dH, double dV) {
 // One step of the drag from the stored position to the mouse. A mouse move stores the
 // new position; the release's last step measures against the stored one and keeps it.
 void dragStep(ViewId view, bool storePosition) {
+    const PassSpanTimer span(PassSpanKind::Drag, view);
     const Plane plane = planeOf(view);
     const double h = mouseH(plane);
     const double v = mouseV(plane);

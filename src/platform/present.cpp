@@ -3,6 +3,10 @@
 #include "platform/pixel_format.h"
 #include "platform/window_widgets.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -25,7 +29,17 @@ void convertRows(const IDirectDrawSurface& source, const RECT& area, QImage& ima
         const BYTE* row = bits + static_cast<std::ptrdiff_t>(area.top + y) * source.pitch() +
                           static_cast<std::ptrdiff_t>(area.left) * Bytes;
         auto* out = reinterpret_cast<QRgb*>(first + y * stride);
-        for (int x = 0; x < width; ++x, row += Bytes) {
+        int x = 0;
+        if constexpr (Bytes == 3 && std::endian::native == std::endian::little) {
+            // Four bytes at once, the fourth (the next pixel's) replaced by the alpha: every
+            // pixel but the row's last, whose fourth byte may lie past the surface.
+            for (; x + 1 < width; ++x, row += Bytes) {
+                std::uint32_t value = 0;
+                std::memcpy(&value, row, sizeof value);
+                out[x] = 0xFF000000u | (value & 0x00FFFFFFu);
+            }
+        }
+        for (; x < width; ++x, row += Bytes) {
             if constexpr (Bytes == 3) {
                 out[x] = 0xFF000000u | row[0] | static_cast<QRgb>(row[1]) << 8 |
                          static_cast<QRgb>(row[2]) << 16;

@@ -60,6 +60,9 @@ void forgetWidget(const QWidget* widget) {
 
 void markDestroyed(HWND window) {
     window->alive = false;
+    // The object outlives the window, its last picture need not: a view's is a quarter of
+    // a megabyte, and every start-up of the editor makes its windows anew.
+    window->picture = QImage();
     auto& paints = paintQueue();
     paints.erase(std::remove(paints.begin(), paints.end(), window), paints.end());
     forgetWidget(window->outer.data());

@@ -11,9 +11,10 @@
 //
 // Lifetime. WindowObjects are owned by the platform's window table and are never freed
 // while the program runs, so an HWND stays a valid pointer after its window is destroyed:
-// `alive` turns false, the widgets go (deleteLater, so that a window may be destroyed from
-// inside one of its own Qt event handlers) and every call on the handle fails or does
-// nothing. Use liveWindow() to go from a handle to its object.
+// `alive` turns false, the last presented picture is released, the widgets go
+// (deleteLater, so that a window may be destroyed from inside one of its own Qt event
+// handlers) and every call on the handle fails or does nothing. Use liveWindow() to go from a
+// handle to its object.
 //
 // Procedures. `procedure` is called with (hwnd, message, wParam, lParam) for every message
 // of the window: directly for sent messages (SendMessageA, sendMessage below), from

@@ -66,7 +66,8 @@ Pictures drawEveryView(int threads) {
 std::string differences() {
     const Pictures alone = drawEveryView(1);
     std::string found;
-    for (const int threads : {2, 4, MaxDrawThreads}) {
+    // Each count has its own number of bands of the perspective view (two per thread).
+    for (const int threads : {2, 3, 4, MaxDrawThreads}) {
         const Pictures together = drawEveryView(threads);
         for (ViewId view = TopView; view <= PerspectiveView; ++view) {
             const auto slot = static_cast<std::size_t>(view - 1);

@@ -9,10 +9,14 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -29,8 +33,9 @@ TEST_F(DrawThreadsTest, EveryDrawingRunsOnceAndIsDoneOnReturn) {
         // Many batches in a row, of every size a pass can have and more, so that a batch
         // that begins while a worker still holds the last one shows.
         for (int round = 0; round < 50; ++round)
-            for (int count = 0; count <= 12; ++count) {
-                std::array<int, 12> runs{};
+            // Up to 15: a redraw pass's seven views less one and eight bands.
+            for (int count = 0; count <= 15; ++count) {
+                std::array<int, 16> runs{};
                 runDrawings(count, [&runs](int index) {
                     // Not atomic: a drawing that ran twice at once, or one still running when
                     // runDrawings returned, is a race the thread sanitizer reports.
@@ -38,7 +43,7 @@ TEST_F(DrawThreadsTest, EveryDrawingRunsOnceAndIsDoneOnReturn) {
                     if (index == 0)
                         std::this_thread::sleep_for(std::chrono::microseconds(50));
                 });
-                for (int index = 0; index < 12; ++index)
+                for (int index = 0; index < 16; ++index)
                     ASSERT_EQ(runs[static_cast<std::size_t>(index)], index < count ? 1 : 0)
                         << threads << " threads, " << count << " drawings, drawing " << index;
             }
@@ -139,6 +144,41 @@ TEST_F(DrawThreadsTest, TheCountIsClamped) {
         setDrawThreadCount(asked);
         EXPECT_EQ(drawThreadCount(), given) << asked;
     }
+}
+
+// Without KAVREL_DRAW_THREADS the count is the cores the process may run on (so that under
+// taskset no two drawing threads take turns on one core), clamped; the setting wins.
+TEST_F(DrawThreadsTest, TheDefaultCountIsTheCoresThatMayBeUsed) {
+    const char* setting = std::getenv("KAVREL_DRAW_THREADS");
+    const std::string settingAtStart = setting != nullptr ? setting : "";
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cores;
+    for (int core = 0; core < CPU_SETSIZE; ++core)
+        if (CPU_ISSET(core, &allowed))
+            cores.push_back(core);
+    unsetenv("KAVREL_DRAW_THREADS");
+    for (const std::size_t kept : {std::size_t{1}, std::size_t{2}, std::size_t{3}, cores.size()}) {
+        if (kept > cores.size())
+            continue;
+        cpu_set_t fewer;
+        CPU_ZERO(&fewer);
+        for (std::size_t k = 0; k < kept; ++k)
+            CPU_SET(cores[k], &fewer);
+        ASSERT_EQ(sched_setaffinity(0, sizeof fewer, &fewer), 0);
+        EXPECT_EQ(defaultDrawThreadCount(), std::min(static_cast<int>(kept), MaxDrawThreads))
+            << kept << " cores";
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    for (const auto& [text, count] :
+         std::vector<std::pair<const char*, int>>{{"1", 1}, {"3", 3}, {"100", MaxDrawThreads}}) {
+        setenv("KAVREL_DRAW_THREADS", text, 1);
+        EXPECT_EQ(defaultDrawThreadCount(), count) << text;
+    }
+    if (setting != nullptr)
+        setenv("KAVREL_DRAW_THREADS", settingAtStart.c_str(), 1);
+    else
+        unsetenv("KAVREL_DRAW_THREADS");
 }
 
 } // namespace
