@@ -180,9 +180,24 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                     _mm_store_si128(reinterpret_cast<__m128i*>(slots + 4),
                                     _mm_madd_epi16(d1, slotFactors));
                     if (covered == 0xFF) {
+                        // Every edge's first end is a corner, and its last end, where it
+                        // draws it, the next one's first: the face's pixels are its
+                        // corners and the pixels between each edge's ends, in any order
+                        // as the face has one colour.
                         for (int k = 0; k < 8; ++k)
-                            shortLines.drawSlot(pixels + offsets[k],
-                                                static_cast<std::size_t>(slots[k]), value);
+                            ShortLines<Bytes>::store(pixels + offsets[k], value);
+                        for (int k = 0; k < 8; ++k)
+                            shortLines.drawFirstBetween(pixels + offsets[k],
+                                                        static_cast<std::size_t>(slots[k]), value);
+                        // Only an edge Reach pixels long along an axis has a second pixel
+                        // between its ends.
+                        const __m128i far = _mm_or_si128(
+                            _mm_or_si128(_mm_cmpeq_epi16(d0, zero), _mm_cmpeq_epi16(d0, span)),
+                            _mm_or_si128(_mm_cmpeq_epi16(d1, zero), _mm_cmpeq_epi16(d1, span)));
+                        if (_mm_movemask_epi8(far) != 0)
+                            for (int k = 0; k < 8; ++k)
+                                shortLines.drawSecondBetween(
+                                    pixels + offsets[k], static_cast<std::size_t>(slots[k]), value);
                     } else {
                         for (int k = 0; k < 8; ++k) {
                             if ((covered >> k & 1) != 0) {
