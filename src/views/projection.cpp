@@ -16,15 +16,18 @@ void ViewProjection::compute(ViewId view) {
     const double w = viewPixelSize[static_cast<std::size_t>(view)];
     const double e = viewWorldExtent[static_cast<std::size_t>(view)];
     const ViewCentre centre = viewCentre[static_cast<std::size_t>(view)];
+    int hiddenSeen = 0;
     for (int i = 0; i < computed; ++i) {
         const Vertex& v = VertexTable[i];
         positions[static_cast<std::size_t>(i)] = {
             pixelOf(axes.horizontalSign * static_cast<double>(v.*across), centre.h, w, e),
             pixelOf(axes.verticalSign * static_cast<double>(v.*down), centre.v, w, e)};
         hidden[static_cast<std::size_t>(i)] = v.hidden != 0 ? 1 : 0;
+        hiddenSeen += v.hidden != 0 ? 1 : 0;
         displayStates[static_cast<std::size_t>(i)] = v.displayState;
         wireColours[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(v.wireColour);
     }
+    hiddenCount = hiddenSeen;
 }
 
 bool ViewProjection::cornerOutsideTable(const Face& face, int first,

@@ -87,6 +87,7 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     double blue = red;
     std::uint32_t value = 0;
     const int count = FaceTable.count;
+    const bool anyHidden = projection.anyHidden();
 #if defined(__SSE2__)
     // Unsigned compares as signed ones of values with their top bit flipped: SSE2 has
     // only the signed ones.
@@ -128,8 +129,8 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                 const auto hiddenAt = [&projection, indices](int k) {
                     return static_cast<int>(projection.isHidden(indices[k]));
                 };
-                if ((hiddenAt(0) | hiddenAt(1) | hiddenAt(2) | hiddenAt(3) | hiddenAt(4) |
-                     hiddenAt(5) | hiddenAt(6) | hiddenAt(7)) != 0)
+                if (anyHidden && (hiddenAt(0) | hiddenAt(1) | hiddenAt(2) | hiddenAt(3) |
+                                  hiddenAt(4) | hiddenAt(5) | hiddenAt(6) | hiddenAt(7)) != 0)
                     continue;
                 // Corners 0-1, 2-3, 4-5 and 6-7 as (x, y, x, y).
                 const __m128i c01 = _mm_unpacklo_epi64(cornerAt(indices[0]), cornerAt(indices[1]));
@@ -169,6 +170,55 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                         _mm_movemask_ps(
                             _mm_castsi128_ps(_mm_and_si128(in1, _mm_slli_epi32(in1, 16))))
                             << 4;
+                    if (covered == 0xFF) {
+                        // Every edge's first end is a corner, and its last end, where it
+                        // draws it, the next one's first: the face's pixels are its
+                        // corners and the pixels between each edge's ends, in any order
+                        // as the face has one colour. The places and slots are taken
+                        // from the registers, not read back from memory.
+                        const __m128i o0 = _mm_madd_epi16(a0, addressFactors);
+                        const __m128i o1 = _mm_madd_epi16(a1, addressFactors);
+                        const __m128i s = _mm_packs_epi32(_mm_madd_epi16(d0, slotFactors),
+                                                          _mm_madd_epi16(d1, slotFactors));
+                        const auto q0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(o0));
+                        const auto q1 = static_cast<std::uint64_t>(
+                            _mm_cvtsi128_si64(_mm_unpackhi_epi64(o0, o0)));
+                        const auto q2 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(o1));
+                        const auto q3 = static_cast<std::uint64_t>(
+                            _mm_cvtsi128_si64(_mm_unpackhi_epi64(o1, o1)));
+                        std::uint8_t* const p[8] = {pixels + static_cast<std::int32_t>(q0),
+                                                    pixels + static_cast<std::int32_t>(q0 >> 32),
+                                                    pixels + static_cast<std::int32_t>(q1),
+                                                    pixels + static_cast<std::int32_t>(q1 >> 32),
+                                                    pixels + static_cast<std::int32_t>(q2),
+                                                    pixels + static_cast<std::int32_t>(q2 >> 32),
+                                                    pixels + static_cast<std::int32_t>(q3),
+                                                    pixels + static_cast<std::int32_t>(q3 >> 32)};
+                        const std::size_t sl[8] = {
+                            static_cast<std::size_t>(_mm_extract_epi16(s, 0)),
+                            static_cast<std::size_t>(_mm_extract_epi16(s, 1)),
+                            static_cast<std::size_t>(_mm_extract_epi16(s, 2)),
+                            static_cast<std::size_t>(_mm_extract_epi16(s, 3)),
+                            static_cast<std::size_t>(_mm_extract_epi16(s, 4)),
+                            static_cast<std::size_t>(_mm_extract_epi16(s, 5)),
+                            static_cast<std::size_t>(_mm_extract_epi16(s, 6)),
+                            static_cast<std::size_t>(_mm_extract_epi16(s, 7))};
+#pragma GCC unroll 8
+                        for (int k = 0; k < 8; ++k)
+                            ShortLines<Bytes>::store(p[k], value);
+#pragma GCC unroll 8
+                        for (int k = 0; k < 8; ++k)
+                            shortLines.drawFirstBetween(p[k], sl[k], value);
+                        // Only an edge Reach pixels long along an axis has a second pixel
+                        // between its ends.
+                        const __m128i far = _mm_or_si128(
+                            _mm_or_si128(_mm_cmpeq_epi16(d0, zero), _mm_cmpeq_epi16(d0, span)),
+                            _mm_or_si128(_mm_cmpeq_epi16(d1, zero), _mm_cmpeq_epi16(d1, span)));
+                        if (_mm_movemask_epi8(far) != 0)
+                            for (int k = 0; k < 8; ++k)
+                                shortLines.drawSecondBetween(p[k], sl[k], value);
+                        continue;
+                    }
                     alignas(16) std::int32_t offsets[8];
                     alignas(16) std::int32_t slots[8];
                     _mm_store_si128(reinterpret_cast<__m128i*>(offsets),
@@ -179,26 +229,7 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                                     _mm_madd_epi16(d0, slotFactors));
                     _mm_store_si128(reinterpret_cast<__m128i*>(slots + 4),
                                     _mm_madd_epi16(d1, slotFactors));
-                    if (covered == 0xFF) {
-                        // Every edge's first end is a corner, and its last end, where it
-                        // draws it, the next one's first: the face's pixels are its
-                        // corners and the pixels between each edge's ends, in any order
-                        // as the face has one colour.
-                        for (int k = 0; k < 8; ++k)
-                            ShortLines<Bytes>::store(pixels + offsets[k], value);
-                        for (int k = 0; k < 8; ++k)
-                            shortLines.drawFirstBetween(pixels + offsets[k],
-                                                        static_cast<std::size_t>(slots[k]), value);
-                        // Only an edge Reach pixels long along an axis has a second pixel
-                        // between its ends.
-                        const __m128i far = _mm_or_si128(
-                            _mm_or_si128(_mm_cmpeq_epi16(d0, zero), _mm_cmpeq_epi16(d0, span)),
-                            _mm_or_si128(_mm_cmpeq_epi16(d1, zero), _mm_cmpeq_epi16(d1, span)));
-                        if (_mm_movemask_epi8(far) != 0)
-                            for (int k = 0; k < 8; ++k)
-                                shortLines.drawSecondBetween(
-                                    pixels + offsets[k], static_cast<std::size_t>(slots[k]), value);
-                    } else {
+                    {
                         for (int k = 0; k < 8; ++k) {
                             if ((covered >> k & 1) != 0) {
                                 shortLines.drawSlot(pixels + offsets[k],
