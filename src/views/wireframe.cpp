@@ -307,36 +307,64 @@ void clippedMarker(ViewWindow& target, ScreenPoint p, int displayState, std::uin
 }
 
 // Markers wholly inside the surface are stamped, a fixed pattern of pixels about the
-// vertex's; each marker is of one colour, so the order of its pixels does not show.
+// vertex's; each marker is of one colour, so the order of its pixels does not show. The
+// buffer's place and pitch are held here by value, as a byte stored might be any object's.
 template <int Bytes>
 void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
     DrawSurface& surface = target.surface;
-    const std::int32_t w = surface.width();
-    const std::int32_t h = surface.height();
+    const auto w = static_cast<std::uint32_t>(surface.width());
+    const auto h = static_cast<std::uint32_t>(surface.height());
+    std::uint8_t* const pixels = surface.pixels;
     const std::ptrdiff_t pitch = surface.pitch;
-    for (int i = 0; i < projection.count(); ++i) {
-        if (projection.isHidden(i))
+    const int count = projection.count();
+    const bool anyHidden = projection.anyHidden();
+    const auto put = [](std::uint8_t * at, std::uint32_t value) __attribute__((always_inline)) {
+        ShortLines<Bytes>::store(at, value);
+    };
+    for (int i = 0; i < count; ++i) {
+        if (anyHidden && projection.isHidden(i))
             continue;
         const int state = projection.displayStateOf(i);
         const std::uint32_t value = projection.wireColourOf(i);
         const ScreenPoint p = projection.vertex(i);
         const std::int32_t arm = state == 1 ? PlusArm : SquareHalfSide;
-        if (p.x < arm || p.y < arm || p.x >= w - arm || p.y >= h - arm) {
+        // arm <= x < w - arm and the same for y, as unsigned compares (a surface is less
+        // than 2^31 pixels across).
+        if (static_cast<std::uint32_t>(p.x - arm) >= w - 2 * static_cast<std::uint32_t>(arm) ||
+            static_cast<std::uint32_t>(p.y - arm) >= h - 2 * static_cast<std::uint32_t>(arm) ||
+            w < 2 * static_cast<std::uint32_t>(arm) || h < 2 * static_cast<std::uint32_t>(arm)) {
             clippedMarker(target, p, state, value);
         } else if (state == 1) {
-            std::uint8_t* const centre = surface.at(p.x, p.y);
-            DrawSurface::rowInside<Bytes>(centre - Bytes, 3, value);
-            platform::storePixel<Bytes>(centre - pitch, value);
-            platform::storePixel<Bytes>(centre + pitch, value);
+            std::uint8_t* const centre =
+                pixels + p.y * pitch + static_cast<std::ptrdiff_t>(p.x) * Bytes;
+            // The row of three in two stores: 8 bytes and the last one at 24 bits, 4 and
+            // 2 at 16, from the colour repeated.
+            if constexpr (Bytes == 3) {
+                const std::uint64_t v = value & 0xFFFFFF;
+                const std::uint64_t row = v | v << 24 | v << 48;
+                std::memcpy(centre - 3, &row, 8);
+                centre[5] = static_cast<std::uint8_t>(value >> 16);
+            } else {
+                const std::uint32_t v = value & 0xFFFF;
+                const std::uint32_t pair = v | v << 16;
+                std::memcpy(centre - 2, &pair, 4);
+                const auto single = static_cast<std::uint16_t>(v);
+                std::memcpy(centre + 2, &single, 2);
+            }
+            put(centre - pitch, value);
+            put(centre + pitch, value);
         } else if (state == 2) {
             const std::int32_t s = SquareHalfSide;
-            std::uint8_t* const centre = surface.at(p.x, p.y);
-            platform::storePixel<Bytes>(centre, value);
-            DrawSurface::rowInside<Bytes>(centre - s * pitch - s * Bytes, 2 * s + 1, value);
-            DrawSurface::rowInside<Bytes>(centre + s * pitch - s * Bytes, 2 * s + 1, value);
+            std::uint8_t* const centre =
+                pixels + p.y * pitch + static_cast<std::ptrdiff_t>(p.x) * Bytes;
+            put(centre, value);
+            for (std::ptrdiff_t d = -s; d <= s; ++d) {
+                put(centre - s * pitch + d * Bytes, value);
+                put(centre + s * pitch + d * Bytes, value);
+            }
             for (std::ptrdiff_t d = 1 - s; d < s; ++d) {
-                platform::storePixel<Bytes>(centre + d * pitch - s * Bytes, value);
-                platform::storePixel<Bytes>(centre + d * pitch + s * Bytes, value);
+                put(centre + d * pitch - s * Bytes, value);
+                put(centre + d * pitch + s * Bytes, value);
             }
         }
     }
