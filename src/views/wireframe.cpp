@@ -318,6 +318,16 @@ void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
     const std::ptrdiff_t pitch = surface.pitch;
     const int count = projection.count();
     const bool anyHidden = projection.anyHidden();
+    // A marker whose arm is a pixels long is stamped when a <= x < w - a and a <= y < h - a,
+    // told as unsigned x - a < w - 2a (the positions lie within +-2^30).
+    const auto stampedSpan = [](std::uint32_t size, std::int32_t a) {
+        const auto both = 2 * static_cast<std::uint32_t>(a);
+        return size > both ? size - both : 0;
+    };
+    const std::uint32_t plusColumns = stampedSpan(w, PlusArm);
+    const std::uint32_t plusRows = stampedSpan(h, PlusArm);
+    const std::uint32_t squareColumns = stampedSpan(w, SquareHalfSide);
+    const std::uint32_t squareRows = stampedSpan(h, SquareHalfSide);
     const auto put = [](std::uint8_t * at, std::uint32_t value) __attribute__((always_inline)) {
         ShortLines<Bytes>::store(at, value);
     };
@@ -327,14 +337,8 @@ void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
         const int state = projection.displayStateOf(i);
         const std::uint32_t value = projection.wireColourOf(i);
         const ScreenPoint p = projection.vertex(i);
-        const std::int32_t arm = state == 1 ? PlusArm : SquareHalfSide;
-        // arm <= x < w - arm and the same for y, as unsigned compares (a surface is less
-        // than 2^31 pixels across).
-        if (static_cast<std::uint32_t>(p.x - arm) >= w - 2 * static_cast<std::uint32_t>(arm) ||
-            static_cast<std::uint32_t>(p.y - arm) >= h - 2 * static_cast<std::uint32_t>(arm) ||
-            w < 2 * static_cast<std::uint32_t>(arm) || h < 2 * static_cast<std::uint32_t>(arm)) {
-            clippedMarker(target, p, state, value);
-        } else if (state == 1) {
+        if (state == 1 && static_cast<std::uint32_t>(p.x - PlusArm) < plusColumns &&
+            static_cast<std::uint32_t>(p.y - PlusArm) < plusRows) {
             std::uint8_t* const centre =
                 pixels + p.y * pitch + static_cast<std::ptrdiff_t>(p.x) * Bytes;
             // The row of three in two stores: 8 bytes and the last one at 24 bits, 4 and
@@ -353,7 +357,11 @@ void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
             }
             put(centre - pitch, value);
             put(centre + pitch, value);
-        } else if (state == 2) {
+        } else if (state != 2 ||
+                   static_cast<std::uint32_t>(p.x - SquareHalfSide) >= squareColumns ||
+                   static_cast<std::uint32_t>(p.y - SquareHalfSide) >= squareRows) {
+            clippedMarker(target, p, state, value);
+        } else {
             const std::int32_t s = SquareHalfSide;
             std::uint8_t* const centre =
                 pixels + p.y * pitch + static_cast<std::ptrdiff_t>(p.x) * Bytes;
