@@ -52,7 +52,8 @@ public:
                             << (16 * k);
                 }
                 packed[slot(dx, dy)] = word;
-                // The steps strictly between the ends: 1 and 2, fewer repeated.
+                // Steps 1 and 2 where they lie strictly between the ends (steps
+                // 1 to n - 1), else the last step before them that does, else step 0.
                 const std::int32_t between = n > 1 ? n - 1 : 0;
                 std::uint32_t innerWord = 0;
                 for (std::int32_t k = 0; k < 2; ++k) {
@@ -89,14 +90,14 @@ public:
         store(first + static_cast<std::int16_t>(word >> 48), value);
     }
 
-    // The line's pixels other than its two ends, for callers that draw the ends
-    // themselves: drawLine's pixels of the line are its first end, these and, for a
-    // vertical or horizontal line, its last end (a sloped line leaves it out). The
-    // first of them, and whether there is a second one, which only a line with an
-    // axis difference of Reach has: a line of a dense mesh's picture is mostly one or
-    // two pixels, with none between its ends, so that the stamp above writes each
-    // pixel two to four times. Each writes its first end again where there is no such
-    // pixel. Assume as drawSlot.
+    // The pixels strictly between a line's two ends, for callers that draw both ends
+    // themselves (drawLine's pixels are then these and the ends, the last end included
+    // for a sloped line too): a line of a dense mesh's picture is mostly one or two
+    // pixels long, with nothing between its ends, where the stamp of draw stores the
+    // same pixels again and again. drawFirstBetween writes the first pixel after the
+    // first end, drawSecondBetween the second one, which only a line Reach pixels long
+    // along an axis has; where there is no such pixel each writes the pixel before it
+    // again (the first end, at worst). Assume as drawSlot.
     void drawFirstBetween(std::uint8_t* first, std::size_t lineSlot, std::uint32_t value) const {
         store(first + static_cast<std::int16_t>(inner[lineSlot]), value);
     }

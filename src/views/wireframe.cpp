@@ -178,37 +178,38 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                         // from the registers, not read back from memory.
                         const __m128i o0 = _mm_madd_epi16(a0, addressFactors);
                         const __m128i o1 = _mm_madd_epi16(a1, addressFactors);
-                        const __m128i s = _mm_packs_epi32(_mm_madd_epi16(d0, slotFactors),
-                                                          _mm_madd_epi16(d1, slotFactors));
+                        const __m128i slotWords = _mm_packs_epi32(_mm_madd_epi16(d0, slotFactors),
+                                                                  _mm_madd_epi16(d1, slotFactors));
                         const auto q0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(o0));
                         const auto q1 = static_cast<std::uint64_t>(
                             _mm_cvtsi128_si64(_mm_unpackhi_epi64(o0, o0)));
                         const auto q2 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(o1));
                         const auto q3 = static_cast<std::uint64_t>(
                             _mm_cvtsi128_si64(_mm_unpackhi_epi64(o1, o1)));
-                        std::uint8_t* const p[8] = {pixels + static_cast<std::int32_t>(q0),
-                                                    pixels + static_cast<std::int32_t>(q0 >> 32),
-                                                    pixels + static_cast<std::int32_t>(q1),
-                                                    pixels + static_cast<std::int32_t>(q1 >> 32),
-                                                    pixels + static_cast<std::int32_t>(q2),
-                                                    pixels + static_cast<std::int32_t>(q2 >> 32),
-                                                    pixels + static_cast<std::int32_t>(q3),
-                                                    pixels + static_cast<std::int32_t>(q3 >> 32)};
-                        const std::size_t sl[8] = {
-                            static_cast<std::size_t>(_mm_extract_epi16(s, 0)),
-                            static_cast<std::size_t>(_mm_extract_epi16(s, 1)),
-                            static_cast<std::size_t>(_mm_extract_epi16(s, 2)),
-                            static_cast<std::size_t>(_mm_extract_epi16(s, 3)),
-                            static_cast<std::size_t>(_mm_extract_epi16(s, 4)),
-                            static_cast<std::size_t>(_mm_extract_epi16(s, 5)),
-                            static_cast<std::size_t>(_mm_extract_epi16(s, 6)),
-                            static_cast<std::size_t>(_mm_extract_epi16(s, 7))};
+                        std::uint8_t* const corner[8] = {
+                            pixels + static_cast<std::int32_t>(q0),
+                            pixels + static_cast<std::int32_t>(q0 >> 32),
+                            pixels + static_cast<std::int32_t>(q1),
+                            pixels + static_cast<std::int32_t>(q1 >> 32),
+                            pixels + static_cast<std::int32_t>(q2),
+                            pixels + static_cast<std::int32_t>(q2 >> 32),
+                            pixels + static_cast<std::int32_t>(q3),
+                            pixels + static_cast<std::int32_t>(q3 >> 32)};
+                        const std::size_t lineSlot[8] = {
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 0)),
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 1)),
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 2)),
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 3)),
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 4)),
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 5)),
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 6)),
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 7))};
 #pragma GCC unroll 8
                         for (int k = 0; k < 8; ++k)
-                            ShortLines<Bytes>::store(p[k], value);
+                            ShortLines<Bytes>::store(corner[k], value);
 #pragma GCC unroll 8
                         for (int k = 0; k < 8; ++k)
-                            shortLines.drawFirstBetween(p[k], sl[k], value);
+                            shortLines.drawFirstBetween(corner[k], lineSlot[k], value);
                         // Only an edge Reach pixels long along an axis has a second pixel
                         // between its ends.
                         const __m128i far = _mm_or_si128(
@@ -216,7 +217,7 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                             _mm_or_si128(_mm_cmpeq_epi16(d1, zero), _mm_cmpeq_epi16(d1, span)));
                         if (_mm_movemask_epi8(far) != 0)
                             for (int k = 0; k < 8; ++k)
-                                shortLines.drawSecondBetween(p[k], sl[k], value);
+                                shortLines.drawSecondBetween(corner[k], lineSlot[k], value);
                         continue;
                     }
                     alignas(16) std::int32_t offsets[8];
@@ -229,16 +230,15 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                                     _mm_madd_epi16(d0, slotFactors));
                     _mm_store_si128(reinterpret_cast<__m128i*>(slots + 4),
                                     _mm_madd_epi16(d1, slotFactors));
-                    {
-                        for (int k = 0; k < 8; ++k) {
-                            if ((covered >> k & 1) != 0) {
-                                shortLines.drawSlot(pixels + offsets[k],
-                                                    static_cast<std::size_t>(slots[k]), value);
-                            } else {
-                                const ScreenPoint a = projection.vertex(indices[k]);
-                                const ScreenPoint b = projection.vertex(indices[(k + 7) & 7]);
-                                surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, value);
-                            }
+                    // Some edge too long for the stamps: those drawn in full.
+                    for (int k = 0; k < 8; ++k) {
+                        if ((covered >> k & 1) != 0) {
+                            shortLines.drawSlot(pixels + offsets[k],
+                                                static_cast<std::size_t>(slots[k]), value);
+                        } else {
+                            const ScreenPoint a = projection.vertex(indices[k]);
+                            const ScreenPoint b = projection.vertex(indices[(k + 7) & 7]);
+                            surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, value);
                         }
                     }
                     continue;
