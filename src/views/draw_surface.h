@@ -52,6 +52,18 @@ public:
                             << (16 * k);
                 }
                 packed[slot(dx, dy)] = word;
+                // Steps 1 and 2 where they lie strictly between the ends (steps
+                // 1 to n - 1), else the last step before them that does, else step 0.
+                const std::int32_t between = n > 1 ? n - 1 : 0;
+                std::uint32_t innerWord = 0;
+                for (std::int32_t k = 0; k < 2; ++k) {
+                    const std::int32_t step = k + 1 <= between ? k + 1 : between;
+                    const std::ptrdiff_t offset =
+                        ((step * sy) >> 10) * pitch + ((step * sx) >> 10) * Bytes;
+                    innerWord |= static_cast<std::uint32_t>(static_cast<std::uint16_t>(offset))
+                                 << (16 * k);
+                }
+                inner[slot(dx, dy)] = innerWord;
             }
     }
 
@@ -78,7 +90,21 @@ public:
         store(first + static_cast<std::int16_t>(word >> 48), value);
     }
 
-private:
+    // The pixels strictly between a line's two ends, for callers that draw both ends
+    // themselves (drawLine's pixels are then these and the ends, the last end included
+    // for a sloped line too): a line of a dense mesh's picture is mostly one or two
+    // pixels long, with nothing between its ends, where the stamp of draw stores the
+    // same pixels again and again. drawFirstBetween writes the first pixel after the
+    // first end, drawSecondBetween the second one, which only a line Reach pixels long
+    // along an axis has; where there is no such pixel each writes the pixel before it
+    // again (the first end, at worst). Assume as drawSlot.
+    void drawFirstBetween(std::uint8_t* first, std::size_t lineSlot, std::uint32_t value) const {
+        store(first + static_cast<std::int16_t>(inner[lineSlot]), value);
+    }
+    void drawSecondBetween(std::uint8_t* first, std::size_t lineSlot, std::uint32_t value) const {
+        store(first + static_cast<std::int16_t>(inner[lineSlot] >> 16), value);
+    }
+
     // storePixel's bytes, written one by one so that no temporary goes through memory.
     static void store(std::uint8_t* p, std::uint32_t value) {
         p[0] = static_cast<std::uint8_t>(value);
@@ -87,12 +113,15 @@ private:
             p[2] = static_cast<std::uint8_t>(value >> 16);
     }
 
+private:
     static std::size_t slot(std::int32_t dx, std::int32_t dy) {
         return static_cast<std::size_t>((dy + Reach) * (2 * Reach + 1) + dx + Reach);
     }
 
     bool usable;
     std::uint64_t packed[(2 * Reach + 1) * (2 * Reach + 1)]{};
+    // The offsets of drawFirstBetween and drawSecondBetween, 16 bits each.
+    std::uint32_t inner[(2 * Reach + 1) * (2 * Reach + 1)]{};
 };
 
 class DrawSurface {

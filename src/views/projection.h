@@ -35,6 +35,9 @@ public:
     }
     ScreenPoint vertex(int index) const { return positions[static_cast<std::size_t>(index)]; }
     bool isHidden(int index) const { return hidden[static_cast<std::size_t>(index)] != 0; }
+    // Whether any vertex computed is hidden: mostly none is, and a face's corners then
+    // need no look at their flags.
+    bool anyHidden() const { return hiddenCount != 0; }
     // The vertex's displayState and wireColour as compute found them, so that the markers
     // need not visit the vertex records again.
     int displayStateOf(int index) const { return displayStates[static_cast<std::size_t>(index)]; }
@@ -60,6 +63,7 @@ private:
 
     ViewId shownView = TopView;
     int computed = 0;
+    int hiddenCount = 0; // of the vertices computed
     std::array<ScreenPoint, MaxVertices> positions{};
     std::array<std::uint8_t, MaxVertices> hidden{};
     std::array<int, MaxVertices> displayStates{};

@@ -87,6 +87,7 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     double blue = red;
     std::uint32_t value = 0;
     const int count = FaceTable.count;
+    const bool anyHidden = projection.anyHidden();
 #if defined(__SSE2__)
     // Unsigned compares as signed ones of values with their top bit flipped: SSE2 has
     // only the signed ones.
@@ -128,8 +129,8 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                 const auto hiddenAt = [&projection, indices](int k) {
                     return static_cast<int>(projection.isHidden(indices[k]));
                 };
-                if ((hiddenAt(0) | hiddenAt(1) | hiddenAt(2) | hiddenAt(3) | hiddenAt(4) |
-                     hiddenAt(5) | hiddenAt(6) | hiddenAt(7)) != 0)
+                if (anyHidden && (hiddenAt(0) | hiddenAt(1) | hiddenAt(2) | hiddenAt(3) |
+                                  hiddenAt(4) | hiddenAt(5) | hiddenAt(6) | hiddenAt(7)) != 0)
                     continue;
                 // Corners 0-1, 2-3, 4-5 and 6-7 as (x, y, x, y).
                 const __m128i c01 = _mm_unpacklo_epi64(cornerAt(indices[0]), cornerAt(indices[1]));
@@ -169,6 +170,56 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                         _mm_movemask_ps(
                             _mm_castsi128_ps(_mm_and_si128(in1, _mm_slli_epi32(in1, 16))))
                             << 4;
+                    if (covered == 0xFF) {
+                        // Every edge's first end is a corner, and its last end, where it
+                        // draws it, the next one's first: the face's pixels are its
+                        // corners and the pixels between each edge's ends, in any order
+                        // as the face has one colour. The places and slots are taken
+                        // from the registers, not read back from memory.
+                        const __m128i o0 = _mm_madd_epi16(a0, addressFactors);
+                        const __m128i o1 = _mm_madd_epi16(a1, addressFactors);
+                        const __m128i slotWords = _mm_packs_epi32(_mm_madd_epi16(d0, slotFactors),
+                                                                  _mm_madd_epi16(d1, slotFactors));
+                        const auto q0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(o0));
+                        const auto q1 = static_cast<std::uint64_t>(
+                            _mm_cvtsi128_si64(_mm_unpackhi_epi64(o0, o0)));
+                        const auto q2 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(o1));
+                        const auto q3 = static_cast<std::uint64_t>(
+                            _mm_cvtsi128_si64(_mm_unpackhi_epi64(o1, o1)));
+                        std::uint8_t* const corner[8] = {
+                            pixels + static_cast<std::int32_t>(q0),
+                            pixels + static_cast<std::int32_t>(q0 >> 32),
+                            pixels + static_cast<std::int32_t>(q1),
+                            pixels + static_cast<std::int32_t>(q1 >> 32),
+                            pixels + static_cast<std::int32_t>(q2),
+                            pixels + static_cast<std::int32_t>(q2 >> 32),
+                            pixels + static_cast<std::int32_t>(q3),
+                            pixels + static_cast<std::int32_t>(q3 >> 32)};
+                        const std::size_t lineSlot[8] = {
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 0)),
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 1)),
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 2)),
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 3)),
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 4)),
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 5)),
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 6)),
+                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 7))};
+#pragma GCC unroll 8
+                        for (int k = 0; k < 8; ++k)
+                            ShortLines<Bytes>::store(corner[k], value);
+#pragma GCC unroll 8
+                        for (int k = 0; k < 8; ++k)
+                            shortLines.drawFirstBetween(corner[k], lineSlot[k], value);
+                        // Only an edge Reach pixels long along an axis has a second pixel
+                        // between its ends.
+                        const __m128i far = _mm_or_si128(
+                            _mm_or_si128(_mm_cmpeq_epi16(d0, zero), _mm_cmpeq_epi16(d0, span)),
+                            _mm_or_si128(_mm_cmpeq_epi16(d1, zero), _mm_cmpeq_epi16(d1, span)));
+                        if (_mm_movemask_epi8(far) != 0)
+                            for (int k = 0; k < 8; ++k)
+                                shortLines.drawSecondBetween(corner[k], lineSlot[k], value);
+                        continue;
+                    }
                     alignas(16) std::int32_t offsets[8];
                     alignas(16) std::int32_t slots[8];
                     _mm_store_si128(reinterpret_cast<__m128i*>(offsets),
@@ -179,20 +230,15 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                                     _mm_madd_epi16(d0, slotFactors));
                     _mm_store_si128(reinterpret_cast<__m128i*>(slots + 4),
                                     _mm_madd_epi16(d1, slotFactors));
-                    if (covered == 0xFF) {
-                        for (int k = 0; k < 8; ++k)
+                    // Some edge too long for the stamps: those drawn in full.
+                    for (int k = 0; k < 8; ++k) {
+                        if ((covered >> k & 1) != 0) {
                             shortLines.drawSlot(pixels + offsets[k],
                                                 static_cast<std::size_t>(slots[k]), value);
-                    } else {
-                        for (int k = 0; k < 8; ++k) {
-                            if ((covered >> k & 1) != 0) {
-                                shortLines.drawSlot(pixels + offsets[k],
-                                                    static_cast<std::size_t>(slots[k]), value);
-                            } else {
-                                const ScreenPoint a = projection.vertex(indices[k]);
-                                const ScreenPoint b = projection.vertex(indices[(k + 7) & 7]);
-                                surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, value);
-                            }
+                        } else {
+                            const ScreenPoint a = projection.vertex(indices[k]);
+                            const ScreenPoint b = projection.vertex(indices[(k + 7) & 7]);
+                            surface.drawLineInside<Bytes>(a.x, a.y, b.x, b.y, value);
                         }
                     }
                     continue;
@@ -261,36 +307,72 @@ void clippedMarker(ViewWindow& target, ScreenPoint p, int displayState, std::uin
 }
 
 // Markers wholly inside the surface are stamped, a fixed pattern of pixels about the
-// vertex's; each marker is of one colour, so the order of its pixels does not show.
+// vertex's; each marker is of one colour, so the order of its pixels does not show. The
+// buffer's place and pitch are held here by value, as a byte stored might be any object's.
 template <int Bytes>
 void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
     DrawSurface& surface = target.surface;
-    const std::int32_t w = surface.width();
-    const std::int32_t h = surface.height();
+    const auto w = static_cast<std::uint32_t>(surface.width());
+    const auto h = static_cast<std::uint32_t>(surface.height());
+    std::uint8_t* const pixels = surface.pixels;
     const std::ptrdiff_t pitch = surface.pitch;
-    for (int i = 0; i < projection.count(); ++i) {
-        if (projection.isHidden(i))
+    const int count = projection.count();
+    const bool anyHidden = projection.anyHidden();
+    // A marker whose arm is a pixels long is stamped when a <= x < w - a and a <= y < h - a,
+    // told as unsigned x - a < w - 2a (the positions lie within +-2^30).
+    const auto stampedSpan = [](std::uint32_t size, std::int32_t a) {
+        const auto both = 2 * static_cast<std::uint32_t>(a);
+        return size > both ? size - both : 0;
+    };
+    const std::uint32_t plusColumns = stampedSpan(w, PlusArm);
+    const std::uint32_t plusRows = stampedSpan(h, PlusArm);
+    const std::uint32_t squareColumns = stampedSpan(w, SquareHalfSide);
+    const std::uint32_t squareRows = stampedSpan(h, SquareHalfSide);
+    const auto put = [](std::uint8_t * at, std::uint32_t value) __attribute__((always_inline)) {
+        ShortLines<Bytes>::store(at, value);
+    };
+    for (int i = 0; i < count; ++i) {
+        if (anyHidden && projection.isHidden(i))
             continue;
         const int state = projection.displayStateOf(i);
         const std::uint32_t value = projection.wireColourOf(i);
         const ScreenPoint p = projection.vertex(i);
-        const std::int32_t arm = state == 1 ? PlusArm : SquareHalfSide;
-        if (p.x < arm || p.y < arm || p.x >= w - arm || p.y >= h - arm) {
+        if (state == 1 && static_cast<std::uint32_t>(p.x - PlusArm) < plusColumns &&
+            static_cast<std::uint32_t>(p.y - PlusArm) < plusRows) {
+            std::uint8_t* const centre =
+                pixels + p.y * pitch + static_cast<std::ptrdiff_t>(p.x) * Bytes;
+            // The row of three in two stores: 8 bytes and the last one at 24 bits, 4 and
+            // 2 at 16, from the colour repeated.
+            if constexpr (Bytes == 3) {
+                const std::uint64_t v = value & 0xFFFFFF;
+                const std::uint64_t row = v | v << 24 | v << 48;
+                std::memcpy(centre - 3, &row, 8);
+                centre[5] = static_cast<std::uint8_t>(value >> 16);
+            } else {
+                const std::uint32_t v = value & 0xFFFF;
+                const std::uint32_t pair = v | v << 16;
+                std::memcpy(centre - 2, &pair, 4);
+                const auto single = static_cast<std::uint16_t>(v);
+                std::memcpy(centre + 2, &single, 2);
+            }
+            put(centre - pitch, value);
+            put(centre + pitch, value);
+        } else if (state != 2 ||
+                   static_cast<std::uint32_t>(p.x - SquareHalfSide) >= squareColumns ||
+                   static_cast<std::uint32_t>(p.y - SquareHalfSide) >= squareRows) {
             clippedMarker(target, p, state, value);
-        } else if (state == 1) {
-            std::uint8_t* const centre = surface.at(p.x, p.y);
-            DrawSurface::rowInside<Bytes>(centre - Bytes, 3, value);
-            platform::storePixel<Bytes>(centre - pitch, value);
-            platform::storePixel<Bytes>(centre + pitch, value);
-        } else if (state == 2) {
+        } else {
             const std::int32_t s = SquareHalfSide;
-            std::uint8_t* const centre = surface.at(p.x, p.y);
-            platform::storePixel<Bytes>(centre, value);
-            DrawSurface::rowInside<Bytes>(centre - s * pitch - s * Bytes, 2 * s + 1, value);
-            DrawSurface::rowInside<Bytes>(centre + s * pitch - s * Bytes, 2 * s + 1, value);
+            std::uint8_t* const centre =
+                pixels + p.y * pitch + static_cast<std::ptrdiff_t>(p.x) * Bytes;
+            put(centre, value);
+            for (std::ptrdiff_t d = -s; d <= s; ++d) {
+                put(centre - s * pitch + d * Bytes, value);
+                put(centre + s * pitch + d * Bytes, value);
+            }
             for (std::ptrdiff_t d = 1 - s; d < s; ++d) {
-                platform::storePixel<Bytes>(centre + d * pitch - s * Bytes, value);
-                platform::storePixel<Bytes>(centre + d * pitch + s * Bytes, value);
+                put(centre + d * pitch - s * Bytes, value);
+                put(centre + d * pitch + s * Bytes, value);
             }
         }
     }

@@ -247,6 +247,60 @@ TEST(DrawSurfaceInside, EveryLineBetweenTwoPixelsIsTheRulesLine) {
         }
 }
 
+// The pixels between a line's ends, which an 8-corner face draws with its corners: both
+// ends, the first and the second pixel between them make up exactly the line of the rules
+// with its last end, for every difference the stamps cover (lengths 0 to Reach every way),
+// from every pixel of a small surface, its last row and column included, each over a
+// picture of earlier ones so that a pixel written outside the line shows.
+TEST(DrawSurfaceInside, EndsAndThePixelsBetweenAreTheRulesLineWithItsLastEnd) {
+    for (const int depth : {16, 24}) {
+        constexpr int W = 11;
+        constexpr int H = 9;
+        DrawSurface small;
+        ASSERT_EQ(small.createWithoutWindow(W, H, depth), 1);
+        ASSERT_EQ(small.fillBack(0), 1);
+        testing_support::ExpectedPicture expected(W, H, 0);
+        std::uint32_t value = 1;
+        ASSERT_EQ(small.lockBack(), 1);
+        const ShortLines<2> stamps2(small.pitch);
+        const ShortLines<3> stamps3(small.pitch);
+        constexpr int Reach = ShortLines<2>::Reach;
+        const auto slot = [](int dx, int dy) {
+            return static_cast<std::size_t>((dy + Reach) * (2 * Reach + 1) + dx + Reach);
+        };
+        for (int a = 0; a < W * H; ++a)
+            for (int dy = -Reach; dy <= Reach; ++dy)
+                for (int dx = -Reach; dx <= Reach; ++dx) {
+                    const int x1 = a % W, y1 = a / W, x2 = x1 + dx, y2 = y1 + dy;
+                    if (!small.holds(x2, y2))
+                        continue;
+                    value = (value * 2654435761u % 0xFEFEFE + 0x10101) &
+                            (depth == 16 ? 0xFFFF : 0xFFFFFF);
+                    const auto drawEnds = [&](const auto& stamps) {
+                        ASSERT_TRUE(stamps.covers(dx, dy));
+                        stamps.store(small.at(x1, y1), value);
+                        stamps.store(small.at(x2, y2), value);
+                        stamps.drawFirstBetween(small.at(x1, y1), slot(dx, dy), value);
+                        stamps.drawSecondBetween(small.at(x1, y1), slot(dx, dy), value);
+                    };
+                    if (depth == 24)
+                        drawEnds(stamps3);
+                    else
+                        drawEnds(stamps2);
+                    expected.line(x1, y1, x2, y2, value);
+                    expected.point(x2, y2, value);
+                    {
+                        small.unlockBack();
+                        ASSERT_TRUE(testing_support::samePixels(small, expected))
+                            << depth << " bits, by (" << x1 << ", " << y1 << ") to (" << x2 << ", "
+                            << y2 << ")";
+                        ASSERT_EQ(small.lockBack(), 1);
+                    }
+                }
+        small.unlockBack();
+    }
+}
+
 // A pitch too large for the stamps' offsets leaves every line to the other ways.
 TEST(DrawSurfaceInside, StampsCoverNoLineForAPitchTooLarge) {
     EXPECT_TRUE(ShortLines<3>(8192).covers(3, -3));

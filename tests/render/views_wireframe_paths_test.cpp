@@ -254,6 +254,28 @@ TEST_P(WireframePathsTest, FacesOfEightCornersWithIndicesOutsideTheTableAndLongE
     expectEveryViewAsTheRules("indices outside the table, long edges, some corners hidden");
 }
 
+// Markers at every distance from each border up to past a square's half side, where the
+// stamps give way to the clipped ones: pluses and squares whose last pixels fall on the
+// last row and column or just inside them, at both depths, in all views (the side views
+// see them on a few rows).
+TEST_P(WireframePathsTest, MarkersAtEveryDistanceFromTheBorders) {
+    std::vector<int> places;
+    for (int p = 0; p < 8; ++p) {
+        places.push_back(p);
+        places.push_back(W - 1 - p);
+    }
+    for (const int px : places)
+        for (const int py : places)
+            ASSERT_EQ(appendVertex(worldAt(px), 0.3 * (px % 3), -worldAt(py)), 1);
+    expectEveryViewAsTheRules("pluses");
+    for (int i = 0; i < VertexTable.count; i += 2)
+        toggleVertexSelection(i);
+    expectEveryViewAsTheRules("pluses and squares");
+    for (int i = 1; i < VertexTable.count; i += 2)
+        toggleVertexSelection(i);
+    expectEveryViewAsTheRules("squares");
+}
+
 // The benchmark's own setting: the capacity scene with 1,000 vertices and 100 faces
 // selected, in all six views (in the side views the rolling grid is seen edge-on).
 TEST_P(WireframePathsTest, CapacitySceneOfTheBenchmark) {
