@@ -606,17 +606,19 @@ void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal
                            DWORD colour) {
     if (recording) {
         const auto first = static_cast<std::uint32_t>(scratch.points.size());
-        scratch.points.insert(scratch.points.end(), points, points + count);
-        if (wireframe)
-            scratch.original.insert(scratch.original.end(), edgeIsOriginal, edgeIsOriginal + count);
-        else
-            scratch.original.resize(scratch.original.size() + static_cast<std::size_t>(count));
+        // A polygon's few corners one by one: the library's copy of a range costs more in
+        // its call than in the copying.
         std::int32_t least = points[0].y;
         std::int32_t most = points[0].y;
-        for (int k = 1; k < count; ++k) {
+        for (int k = 0; k < count; ++k) {
+            scratch.points.push_back(points[k]);
             least = std::min(least, points[k].y);
             most = std::max(most, points[k].y);
         }
+        // Only the wireframe reads which edges are the face's own (the device's quality
+        // stays as it is until the bands are ended).
+        if (wireframe)
+            scratch.original.insert(scratch.original.end(), edgeIsOriginal, edgeIsOriginal + count);
         // The pixel rows of the corners, a row more each way: a line's last pixel, or a
         // pixel centre half a pixel from a corner, is never further.
         scratch.polygons.push_back({first, static_cast<std::uint32_t>(count), colour,

@@ -43,9 +43,9 @@ struct RenderScratch {
     std::vector<ScreenVertex> screen;
     std::vector<ViewLight> lights;
 
-    // What PrepareBands leaves for the bands: each polygon's corners (with the flags of the
-    // edges that are the face's own) from `first` in `points` and `original`, its colour and
-    // its rows.
+    // What PrepareBands leaves for the bands: each polygon's corners from `first` in
+    // `points` (and, at wireframe quality only, the flags of the edges that are the face's
+    // own from `first` in `original`), its colour and its rows.
     // Its rows `top` to `bottom` hold every pixel it can touch, so a band of other rows
     // passes it by without looking at its triangles.
     struct Polygon {
