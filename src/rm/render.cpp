@@ -853,17 +853,27 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                 // The depth the pixel after the four starts from.
                 return _mm_cvtss_f32(_mm_shuffle_ps(d, d, 3)) + plane.x;
             };
-            for (int y = rowFrom; y <= rowTo; ++y) {
-                const float next = fillFour(w0, w1, w2, inBox0, depthRow, x0);
-                if (fours == 2)
-                    fillFour(_mm_add_epi32(w0, across0), _mm_add_epi32(w1, across1),
-                             _mm_add_epi32(w2, across2), inBox1, next, x0 + 4);
+            const auto nextRow = [&] {
                 w0 = _mm_add_epi32(w0, down0);
                 w1 = _mm_add_epi32(w1, down1);
                 w2 = _mm_add_epi32(w2, down2);
                 depthRow += plane.y;
                 depthLine += depthPitch;
                 pixelLine += rowPitch;
+            };
+            // Most boxes are under four pixels wide: their loop has no second four to skip.
+            if (fours == 1) {
+                for (int y = rowFrom; y <= rowTo; ++y) {
+                    fillFour(w0, w1, w2, inBox0, depthRow, x0);
+                    nextRow();
+                }
+                return;
+            }
+            for (int y = rowFrom; y <= rowTo; ++y) {
+                const float next = fillFour(w0, w1, w2, inBox0, depthRow, x0);
+                fillFour(_mm_add_epi32(w0, across0), _mm_add_epi32(w1, across1),
+                         _mm_add_epi32(w2, across2), inBox1, next, x0 + 4);
+                nextRow();
             }
             return;
         }
