@@ -112,9 +112,10 @@ constexpr int pixelOf(std::int32_t subPixels) {
 
 // The shoelace sum of x(i) y(i + 1) - x(i + 1) y(i), gathered as x(i) (y(i + 1) - y(i - 1)):
 // the same integer with one product a corner.
-std::int64_t doubleArea(const ScreenPoint* points, int count) {
+inline std::int64_t doubleArea(const ScreenPoint* points, int count) {
     std::int64_t sum = 0;
     std::int64_t previousY = points[count - 1].y;
+#pragma GCC unroll 8
     for (int i = 0; i < count; ++i) {
         const std::int64_t nextY = points[i + 1 < count ? i + 1 : 0].y;
         sum += points[i].x * (nextY - previousY);
@@ -287,8 +288,21 @@ void Renderer::drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCam
     mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i, ++shaded) {
             const IDirect3DRMFace& face = *run[i];
-            const int count = clipAndProject(face, points, original);
-            if (count < 3 || !facesTheCamera(points, count))
+            // The common numbers of corners with loops of a known length, unrolled: most
+            // faces are left out here, outside the view or facing away.
+            int count;
+            switch (face.corners) {
+            case 4:
+                count = frontCorners<4>(face, points, original);
+                break;
+            case 8:
+                count = frontCorners<8>(face, points, original);
+                break;
+            default:
+                count = frontCorners<0>(face, points, original);
+                break;
+            }
+            if (count == 0)
                 continue;
             if (!wireframe && shaded->stamp != stamp) {
                 shaded->normal =
@@ -456,14 +470,28 @@ void Renderer::transformVertices(const IDirect3DRMMeshBuilder& mesh,
     });
 }
 
+template <int Corners>
+inline int Renderer::frontCorners(const IDirect3DRMFace& face, ScreenPoint* points,
+                                  bool* edgeIsOriginal) const {
+    const int count = clipAndProject<Corners>(face, points, edgeIsOriginal);
+    if (count < 3)
+        return 0;
+    // A face inside the view keeps its corners, whose number is then known here too.
+    if (Corners != 0 && count == Corners)
+        return facesTheCamera(points, Corners) ? Corners : 0;
+    return facesTheCamera(points, count) ? count : 0;
+}
+
+template <int Corners>
 inline int Renderer::clipAndProject(const IDirect3DRMFace& face, ScreenPoint* points,
                                     bool* edgeIsOriginal) const {
-    const int corners = face.corners;
+    const int corners = Corners != 0 ? Corners : face.corners;
     if (corners < 3)
         return 0;
     const ScreenVertex* screen = scratch.screen.data();
     std::uint32_t all = ~0u;
     std::uint32_t any = 0;
+#pragma GCC unroll 8
     for (int k = 0; k < corners; ++k) {
         const ScreenVertex& v = screen[face.vertexIndices[k]];
         all &= v.outside;

@@ -97,8 +97,14 @@ private:
     // Clip and project: the face's polygon cut to the view, its corners on the device in
     // `points` with the flags of the edges that are the face's own. Returns the number of
     // corners, less than 3 when nothing of the face is to be drawn.
+    // `Corners` is the face's number of corners, or 0 for any number.
+    template <int Corners>
     int clipAndProject(const IDirect3DRMFace& face, ScreenPoint* points,
                        bool* edgeIsOriginal) const;
+    // clipAndProject and the cull: the number of corners in `points` of a face to draw, 0
+    // for a face that shows nothing of its front.
+    template <int Corners>
+    int frontCorners(const IDirect3DRMFace& face, ScreenPoint* points, bool* edgeIsOriginal) const;
     // The part of clipAndProject for a face crossing the `planes`, apart so that the common
     // face, inside every plane, does not pay for its working memory.
     int cutAndProject(const IDirect3DRMFace& face, std::uint32_t planes, ScreenPoint* points,
