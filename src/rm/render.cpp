@@ -112,7 +112,8 @@ constexpr int pixelOf(std::int32_t subPixels) {
 
 // The shoelace sum of x(i) y(i + 1) - x(i + 1) y(i), gathered as x(i) (y(i + 1) - y(i - 1)):
 // the same integer with one product a corner.
-inline std::int64_t doubleArea(const ScreenPoint* points, int count) {
+template <class Corner>
+inline std::int64_t doubleArea(const Corner* points, int count) {
     std::int64_t sum = 0;
     std::int64_t previousY = points[count - 1].y;
 #pragma GCC unroll 8
@@ -473,42 +474,37 @@ void Renderer::transformVertices(const IDirect3DRMMeshBuilder& mesh,
 template <int Corners>
 inline int Renderer::frontCorners(const IDirect3DRMFace& face, ScreenPoint* points,
                                   bool* edgeIsOriginal) const {
-    const int count = clipAndProject<Corners>(face, points, edgeIsOriginal);
-    if (count < 3)
-        return 0;
-    // A face inside the view keeps its corners, whose number is then known here too.
-    if (Corners != 0 && count == Corners)
-        return facesTheCamera(points, Corners) ? Corners : 0;
-    return facesTheCamera(points, count) ? count : 0;
-}
-
-template <int Corners>
-inline int Renderer::clipAndProject(const IDirect3DRMFace& face, ScreenPoint* points,
-                                    bool* edgeIsOriginal) const {
     const int corners = Corners != 0 ? Corners : face.corners;
     if (corners < 3)
         return 0;
     const ScreenVertex* screen = scratch.screen.data();
+    // The corners' vertices in locals: the face's indices are read once, and a face culled
+    // for facing away is left before anything is stored.
+    ScreenVertex corner[Corners != 0 ? Corners : MaxFaceCorners];
     std::uint32_t all = ~0u;
     std::uint32_t any = 0;
 #pragma GCC unroll 8
     for (int k = 0; k < corners; ++k) {
-        const ScreenVertex& v = screen[face.vertexIndices[k]];
-        all &= v.outside;
-        any |= v.outside;
-        // Only used when every corner is inside, but read now, with the code beside it.
-        points[k] = {v.x, v.y, v.depth};
+        corner[k] = screen[face.vertexIndices[k]];
+        all &= corner[k].outside;
+        any |= corner[k].outside;
     }
     if (all != 0 || (any & Unusable) != 0)
         return 0;
-    // Inside every plane: the corners were projected with their vertices.
-    if (any == 0) {
-        // Only the wireframe looks at which edges are the face's own.
-        if (wireframe)
-            std::fill(edgeIsOriginal, edgeIsOriginal + corners, true);
-        return corners;
+    if (any != 0) {
+        const int count = cutAndProject(face, any, points, edgeIsOriginal);
+        return count >= 3 && facesTheCamera(points, count) ? count : 0;
     }
-    return cutAndProject(face, any, points, edgeIsOriginal);
+    // Inside every plane: the corners were projected with their vertices.
+    if (doubleArea(corner, corners) <= 0)
+        return 0;
+#pragma GCC unroll 8
+    for (int k = 0; k < corners; ++k)
+        points[k] = {corner[k].x, corner[k].y, corner[k].depth};
+    // Only the wireframe looks at which edges are the face's own.
+    if (wireframe)
+        std::fill(edgeIsOriginal, edgeIsOriginal + corners, true);
+    return corners;
 }
 
 int Renderer::cutAndProject(const IDirect3DRMFace& face, std::uint32_t planes, ScreenPoint* points,

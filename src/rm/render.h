@@ -94,18 +94,13 @@ private:
     FourWide fourWide(const D3DRMMATRIX4D& toCamera) const;
     void transformFourVertices(const D3DVECTOR* vertices, const FourWide& constants,
                                D3DVECTOR* camera, ScreenVertex* screen) const;
-    // Clip and project: the face's polygon cut to the view, its corners on the device in
-    // `points` with the flags of the edges that are the face's own. Returns the number of
-    // corners, less than 3 when nothing of the face is to be drawn.
-    // `Corners` is the face's number of corners, or 0 for any number.
-    template <int Corners>
-    int clipAndProject(const IDirect3DRMFace& face, ScreenPoint* points,
-                       bool* edgeIsOriginal) const;
-    // clipAndProject and the cull: the number of corners in `points` of a face to draw, 0
-    // for a face that shows nothing of its front.
+    // Clip, project and cull: the face's polygon cut to the view, its corners on the device
+    // in `points` with the flags of the edges that are the face's own. Returns the number
+    // of corners, 0 when nothing of the face's front is to be drawn. `Corners` is the
+    // face's number of corners, or 0 for any number.
     template <int Corners>
     int frontCorners(const IDirect3DRMFace& face, ScreenPoint* points, bool* edgeIsOriginal) const;
-    // The part of clipAndProject for a face crossing the `planes`, apart so that the common
+    // The part of frontCorners for a face crossing the `planes`, apart so that the common
     // face, inside every plane, does not pay for its working memory.
     int cutAndProject(const IDirect3DRMFace& face, std::uint32_t planes, ScreenPoint* points,
                       bool* edgeIsOriginal) const;
