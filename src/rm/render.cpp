@@ -726,6 +726,42 @@ constexpr std::array<std::array<std::uint8_t, 16>, 16> threeByteMasks = [] {
 }();
 #endif
 
+#if defined(__SSE2__)
+// edgeFunction's three edges of a triangle at once, lane k for the edge from its corner k
+// to corner k + 1 (of a, b, c): the same integers. For a triangle spanning under 16 pixels
+// each way, whose first sample lies inside its box, every difference of two corners or of
+// a corner and the sample is under 2^15 in size, so each value is one multiply-add of
+// 16-bit halves.
+struct ThreeEdges {
+    __m128i value, stepX, stepY;
+};
+
+inline ThreeEdges threeEdges(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
+                             std::int32_t sampleX, std::int32_t sampleY) {
+    const __m128i fromX = _mm_setr_epi32(a.x, b.x, c.x, a.x);
+    const __m128i fromY = _mm_setr_epi32(a.y, b.y, c.y, a.y);
+    const __m128i toX = _mm_shuffle_epi32(fromX, _MM_SHUFFLE(1, 0, 2, 1));
+    const __m128i toY = _mm_shuffle_epi32(fromY, _MM_SHUFFLE(1, 0, 2, 1));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i dx = _mm_sub_epi32(toX, fromX);
+    const __m128i dy = _mm_sub_epi32(toY, fromY);
+    const __m128i minusDy = _mm_sub_epi32(zero, dy);
+    const __m128i low = _mm_set1_epi32(0xFFFF);
+    // dx (sampleY - from.y) + (-dy) (sampleX - from.x), the low halves times the high ones.
+    const __m128i factors = _mm_or_si128(_mm_and_si128(dx, low), _mm_slli_epi32(minusDy, 16));
+    const __m128i offsets =
+        _mm_or_si128(_mm_and_si128(_mm_sub_epi32(_mm_set1_epi32(sampleY), fromY), low),
+                     _mm_slli_epi32(_mm_sub_epi32(_mm_set1_epi32(sampleX), fromX), 16));
+    // All ones for a top or a left edge, which keeps the centres on it.
+    const __m128i topOrLeft =
+        _mm_or_si128(_mm_cmplt_epi32(dy, zero),
+                     _mm_and_si128(_mm_cmpeq_epi32(dy, zero), _mm_cmpgt_epi32(dx, zero)));
+    const __m128i value = _mm_sub_epi32(
+        _mm_add_epi32(_mm_madd_epi16(factors, offsets), _mm_set1_epi32(-1)), topOrLeft);
+    return {value, _mm_slli_epi32(minusDy, SubPixelBits), _mm_slli_epi32(dx, SubPixelBits)};
+}
+#endif
+
 // `take ? a : b`, as bits: a compiler may make a branch of a choice between floats, and
 // whether a pixel is nearer is a coin toss.
 inline float choose(bool take, float a, float b) {
@@ -783,20 +819,13 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     if (x1 - x0 < Small && y1 - y0 < Small &&
         std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}) < SmallSpan &&
         std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}) < SmallSpan) {
-        Edge<std::int32_t> e0 = edgeFunction<std::int32_t>(a, b, sampleX, sampleY);
-        Edge<std::int32_t> e1 = edgeFunction<std::int32_t>(b, c, sampleX, sampleY);
-        Edge<std::int32_t> e2 = edgeFunction<std::int32_t>(c, a, sampleX, sampleY);
         const std::ptrdiff_t depthPitch = device.width;
         float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(rowFrom) * depthPitch;
         platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(rowFrom) * pitch;
         const int rowPitch = pitch;
         float depthRow = plane.first;
-        for (int y = y0; y < rowFrom; ++y) {
-            e0.value += e0.stepY;
-            e1.value += e1.stepY;
-            e2.value += e2.stepY;
+        for (int y = y0; y < rowFrom; ++y)
             depthRow += plane.y;
-        }
 #if defined(__SSE2__)
         // Four pixels of a row at once, one or two fours: the loop then has no pixel count
         // to mispredict. The pixels of a four right of the box are read and written back
@@ -806,26 +835,26 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= device.width) {
             const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
             const __m128i inBox0 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1));
-            const __m128i inBox1 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1 - 4));
+            const ThreeEdges edges = threeEdges(a, b, c, sampleX, sampleY);
+            __m128i values = edges.value;
+            for (int y = y0; y < rowFrom; ++y)
+                values = _mm_add_epi32(values, edges.stepY);
             // A step across is under 2^12 in size, a 16-bit number: a four's offsets from
             // its first pixel, and the step from one four to the next, are each one
             // multiply-add of 16-bit halves.
-            const __m128i four = _mm_set1_epi32(4);
-            const auto across = [](const Edge<std::int32_t>& e) {
-                return _mm_set1_epi32(e.stepX & 0xFFFF);
-            };
-            const __m128i stepX0 = across(e0);
-            const __m128i stepX1 = across(e1);
-            const __m128i stepX2 = across(e2);
-            __m128i w0 = _mm_add_epi32(_mm_set1_epi32(e0.value), _mm_madd_epi16(lane, stepX0));
-            __m128i w1 = _mm_add_epi32(_mm_set1_epi32(e1.value), _mm_madd_epi16(lane, stepX1));
-            __m128i w2 = _mm_add_epi32(_mm_set1_epi32(e2.value), _mm_madd_epi16(lane, stepX2));
-            const __m128i down0 = _mm_set1_epi32(e0.stepY);
-            const __m128i down1 = _mm_set1_epi32(e1.stepY);
-            const __m128i down2 = _mm_set1_epi32(e2.stepY);
-            const __m128i across0 = _mm_madd_epi16(four, stepX0);
-            const __m128i across1 = _mm_madd_epi16(four, stepX1);
-            const __m128i across2 = _mm_madd_epi16(four, stepX2);
+            const __m128i steps = _mm_and_si128(edges.stepX, _mm_set1_epi32(0xFFFF));
+            const __m128i stepX0 = _mm_shuffle_epi32(steps, _MM_SHUFFLE(0, 0, 0, 0));
+            const __m128i stepX1 = _mm_shuffle_epi32(steps, _MM_SHUFFLE(1, 1, 1, 1));
+            const __m128i stepX2 = _mm_shuffle_epi32(steps, _MM_SHUFFLE(2, 2, 2, 2));
+            __m128i w0 = _mm_add_epi32(_mm_shuffle_epi32(values, _MM_SHUFFLE(0, 0, 0, 0)),
+                                       _mm_madd_epi16(lane, stepX0));
+            __m128i w1 = _mm_add_epi32(_mm_shuffle_epi32(values, _MM_SHUFFLE(1, 1, 1, 1)),
+                                       _mm_madd_epi16(lane, stepX1));
+            __m128i w2 = _mm_add_epi32(_mm_shuffle_epi32(values, _MM_SHUFFLE(2, 2, 2, 2)),
+                                       _mm_madd_epi16(lane, stepX2));
+            const __m128i down0 = _mm_shuffle_epi32(edges.stepY, _MM_SHUFFLE(0, 0, 0, 0));
+            const __m128i down1 = _mm_shuffle_epi32(edges.stepY, _MM_SHUFFLE(1, 1, 1, 1));
+            const __m128i down2 = _mm_shuffle_epi32(edges.stepY, _MM_SHUFFLE(2, 2, 2, 2));
             // The depths of a four as the pixel loop steps them, each lane one addition of
             // the step after the one before (adding 0 changes no depth but -0).
             const __m128 stepX = _mm_set1_ps(plane.x);
@@ -893,6 +922,11 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                 }
                 return;
             }
+            const __m128i inBox1 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1 - 4));
+            const __m128i four = _mm_set1_epi32(4);
+            const __m128i across0 = _mm_madd_epi16(four, stepX0);
+            const __m128i across1 = _mm_madd_epi16(four, stepX1);
+            const __m128i across2 = _mm_madd_epi16(four, stepX2);
             for (int y = rowFrom; y <= rowTo; ++y) {
                 const float next = fillFour(w0, w1, w2, inBox0, depthRow, x0);
                 fillFour(_mm_add_epi32(w0, across0), _mm_add_epi32(w1, across1),
@@ -902,6 +936,14 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
             return;
         }
 #endif
+        Edge<std::int32_t> e0 = edgeFunction<std::int32_t>(a, b, sampleX, sampleY);
+        Edge<std::int32_t> e1 = edgeFunction<std::int32_t>(b, c, sampleX, sampleY);
+        Edge<std::int32_t> e2 = edgeFunction<std::int32_t>(c, a, sampleX, sampleY);
+        for (int y = y0; y < rowFrom; ++y) {
+            e0.value += e0.stepY;
+            e1.value += e1.stepY;
+            e2.value += e2.stepY;
+        }
         for (int y = rowFrom; y <= rowTo; ++y) {
             std::int32_t w0 = e0.value;
             std::int32_t w1 = e1.value;
