@@ -214,7 +214,7 @@ void Renderer::render(IDirect3DRMFrame* root) {
 
 void Renderer::prepare(IDirect3DRMFrame* root) {
     scratch.polygons.clear();
-    scratch.points.clear();
+    scratch.pointCount = 0;
     scratch.original.clear();
     recording = true;
     render(root);
@@ -629,13 +629,18 @@ DWORD Renderer::shade(const IDirect3DRMFace& face, D3DVECTOR normal) const {
 void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal, int count,
                            DWORD colour) {
     if (recording) {
-        const auto first = static_cast<std::uint32_t>(scratch.points.size());
-        // A polygon's few corners one by one: the library's copy of a range costs more in
-        // its call than in the copying.
+        const std::size_t first = scratch.pointCount;
+        const std::size_t end = first + static_cast<std::size_t>(count);
+        // Grown rarely, by half again at least, and never shrunk: the corners are stored
+        // without a check of the room per corner.
+        if (scratch.points.size() < end)
+            scratch.points.resize(std::max(end, scratch.points.size() * 3 / 2));
+        ScreenPoint* kept = scratch.points.data() + first;
+        scratch.pointCount = end;
         std::int32_t least = points[0].y;
         std::int32_t most = points[0].y;
         for (int k = 0; k < count; ++k) {
-            scratch.points.push_back(points[k]);
+            kept[k] = points[k];
             least = std::min(least, points[k].y);
             most = std::max(most, points[k].y);
         }
@@ -645,8 +650,9 @@ void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal
             scratch.original.insert(scratch.original.end(), edgeIsOriginal, edgeIsOriginal + count);
         // The pixel rows of the corners, a row more each way: a line's last pixel, or a
         // pixel centre half a pixel from a corner, is never further.
-        scratch.polygons.push_back({first, static_cast<std::uint32_t>(count), colour,
-                                    pixelOf(least) - 1, pixelOf(most) + 1});
+        scratch.polygons.push_back({static_cast<std::uint32_t>(first),
+                                    static_cast<std::uint32_t>(count), colour, pixelOf(least) - 1,
+                                    pixelOf(most) + 1});
         return;
     }
     const bool deep = device.bitsPerPixel == 24;

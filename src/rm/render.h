@@ -57,6 +57,8 @@ struct RenderScratch {
     std::vector<Polygon> polygons;
     std::vector<ScreenPoint> points;
     std::vector<unsigned char> original;
+    // The entries of `points` in use; the vector's size is only the room it has.
+    std::size_t pointCount = 0;
     // The back buffer's memory and row pitch while it is locked for the bands.
     platform::BYTE* bandPixels = nullptr;
     int bandPitch = 0;
