@@ -125,6 +125,22 @@ inline std::int64_t doubleArea(const Corner* points, int count) {
     return sum;
 }
 
+// The sum of the camera's places of `count` corners with vertex `indices`, from 0 in the
+// corners' order; `Corners` is `count` when it is known (0 when not).
+template <int Corners>
+inline D3DVECTOR cornerSum(const D3DVECTOR* camera, const std::int32_t* indices, int count) {
+    D3DVECTOR sum{0, 0, 0};
+    const int n = Corners != 0 ? Corners : count;
+#pragma GCC unroll 8
+    for (int k = 0; k < n; ++k) {
+        const D3DVECTOR& v = camera[indices[k]];
+        sum.x += v.x;
+        sum.y += v.y;
+        sum.z += v.z;
+    }
+    return sum;
+}
+
 } // namespace
 
 Renderer::Renderer(IDirect3DRMViewport& target, platform::BYTE* memory, int rowPitch)
@@ -584,11 +600,17 @@ DWORD Renderer::shade(const IDirect3DRMFace& face, D3DVECTOR normal) const {
         } else if (source.type == D3DRMLIGHT_SPOT) {
             if (!centreKnown) {
                 const D3DVECTOR* camera = scratch.camera.data();
-                for (int k = 0; k < face.corners; ++k) {
-                    const D3DVECTOR& v = camera[face.vertexIndices[k]];
-                    centre.x += v.x;
-                    centre.y += v.y;
-                    centre.z += v.z;
+                // Unrolled for the common numbers of corners; the sums in the same order.
+                switch (face.corners) {
+                case 4:
+                    centre = cornerSum<4>(camera, face.vertexIndices.data(), 4);
+                    break;
+                case 8:
+                    centre = cornerSum<8>(camera, face.vertexIndices.data(), 8);
+                    break;
+                default:
+                    centre = cornerSum<0>(camera, face.vertexIndices.data(), face.corners);
+                    break;
                 }
                 const float share = cornerShare[face.corners];
                 centre = {centre.x * share, centre.y * share, centre.z * share};
