@@ -386,12 +386,18 @@ void Renderer::transformFourVertices(const D3DVECTOR* vertices, const FourWide& 
     const __m128 px = column(0);
     const __m128 py = column(1);
     const __m128 pz = column(2);
-    alignas(16) float cx[4], cy[4], cz[4];
-    _mm_store_ps(cx, px);
-    _mm_store_ps(cy, py);
-    _mm_store_ps(cz, pz);
-    for (int k = 0; k < 4; ++k)
-        camera[k] = {cx[k], cy[k], cz[k]};
+    // The four places as twelve floats one after another, in three stores.
+    static_assert(sizeof(D3DVECTOR) == 3 * sizeof(float));
+    const __m128 xyLow = _mm_unpacklo_ps(px, py);  // x0 y0 x1 y1
+    const __m128 xyHigh = _mm_unpackhi_ps(px, py); // x2 y2 x3 y3
+    const __m128 zxLow = _mm_unpacklo_ps(pz, px);  // z0 x0 z1 x1
+    const __m128 yzLow = _mm_unpacklo_ps(py, pz);  // y0 z0 y1 z1
+    const __m128 zxHigh = _mm_unpackhi_ps(pz, px); // z2 x2 z3 x3
+    const __m128 yzHigh = _mm_unpackhi_ps(py, pz); // y2 z2 y3 z3
+    float* places = reinterpret_cast<float*>(camera);
+    _mm_storeu_ps(places, _mm_shuffle_ps(xyLow, zxLow, _MM_SHUFFLE(3, 0, 1, 0)));
+    _mm_storeu_ps(places + 4, _mm_shuffle_ps(yzLow, xyHigh, _MM_SHUFFLE(1, 0, 3, 2)));
+    _mm_storeu_ps(places + 8, _mm_shuffle_ps(zxHigh, yzHigh, _MM_SHUFFLE(3, 2, 3, 0)));
 
     const __m128 zero = _mm_setzero_ps();
     // v - v is 0 exactly for a finite v, NaN for an infinite or NaN one.
