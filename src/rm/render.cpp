@@ -112,13 +112,31 @@ constexpr int pixelOf(std::int32_t subPixels) {
 
 // The shoelace sum of x(i) y(i + 1) - x(i + 1) y(i), gathered as x(i) (y(i + 1) - y(i - 1)):
 // the same integer with one product a corner.
-std::int64_t doubleArea(const ScreenPoint* points, int count) {
+template <class Corner>
+inline std::int64_t doubleArea(const Corner* points, int count) {
     std::int64_t sum = 0;
     std::int64_t previousY = points[count - 1].y;
+#pragma GCC unroll 8
     for (int i = 0; i < count; ++i) {
         const std::int64_t nextY = points[i + 1 < count ? i + 1 : 0].y;
         sum += points[i].x * (nextY - previousY);
         previousY = points[i].y;
+    }
+    return sum;
+}
+
+// The sum of the camera's places of `count` corners with vertex `indices`, from 0 in the
+// corners' order; `Corners` is `count` when it is known (0 when not).
+template <int Corners>
+inline D3DVECTOR cornerSum(const D3DVECTOR* camera, const std::int32_t* indices, int count) {
+    D3DVECTOR sum{0, 0, 0};
+    const int n = Corners != 0 ? Corners : count;
+#pragma GCC unroll 8
+    for (int k = 0; k < n; ++k) {
+        const D3DVECTOR& v = camera[indices[k]];
+        sum.x += v.x;
+        sum.y += v.y;
+        sum.z += v.z;
     }
     return sum;
 }
@@ -212,7 +230,7 @@ void Renderer::render(IDirect3DRMFrame* root) {
 
 void Renderer::prepare(IDirect3DRMFrame* root) {
     scratch.polygons.clear();
-    scratch.points.clear();
+    scratch.pointCount = 0;
     scratch.original.clear();
     recording = true;
     render(root);
@@ -287,8 +305,21 @@ void Renderer::drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCam
     mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i, ++shaded) {
             const IDirect3DRMFace& face = *run[i];
-            const int count = clipAndProject(face, points, original);
-            if (count < 3 || !facesTheCamera(points, count))
+            // The common numbers of corners with loops of a known length, unrolled: most
+            // faces are left out here, outside the view or facing away.
+            int count;
+            switch (face.corners) {
+            case 4:
+                count = frontCorners<4>(face, points, original);
+                break;
+            case 8:
+                count = frontCorners<8>(face, points, original);
+                break;
+            default:
+                count = frontCorners<0>(face, points, original);
+                break;
+            }
+            if (count == 0)
                 continue;
             if (!wireframe && shaded->stamp != stamp) {
                 shaded->normal =
@@ -355,12 +386,18 @@ void Renderer::transformFourVertices(const D3DVECTOR* vertices, const FourWide& 
     const __m128 px = column(0);
     const __m128 py = column(1);
     const __m128 pz = column(2);
-    alignas(16) float cx[4], cy[4], cz[4];
-    _mm_store_ps(cx, px);
-    _mm_store_ps(cy, py);
-    _mm_store_ps(cz, pz);
-    for (int k = 0; k < 4; ++k)
-        camera[k] = {cx[k], cy[k], cz[k]};
+    // The four places as twelve floats one after another, in three stores.
+    static_assert(sizeof(D3DVECTOR) == 3 * sizeof(float));
+    const __m128 xyLow = _mm_unpacklo_ps(px, py);  // x0 y0 x1 y1
+    const __m128 xyHigh = _mm_unpackhi_ps(px, py); // x2 y2 x3 y3
+    const __m128 zxLow = _mm_unpacklo_ps(pz, px);  // z0 x0 z1 x1
+    const __m128 yzLow = _mm_unpacklo_ps(py, pz);  // y0 z0 y1 z1
+    const __m128 zxHigh = _mm_unpackhi_ps(pz, px); // z2 x2 z3 x3
+    const __m128 yzHigh = _mm_unpackhi_ps(py, pz); // y2 z2 y3 z3
+    float* places = reinterpret_cast<float*>(camera);
+    _mm_storeu_ps(places, _mm_shuffle_ps(xyLow, zxLow, _MM_SHUFFLE(3, 0, 1, 0)));
+    _mm_storeu_ps(places + 4, _mm_shuffle_ps(yzLow, xyHigh, _MM_SHUFFLE(1, 0, 3, 2)));
+    _mm_storeu_ps(places + 8, _mm_shuffle_ps(zxHigh, yzHigh, _MM_SHUFFLE(3, 2, 3, 0)));
 
     const __m128 zero = _mm_setzero_ps();
     // v - v is 0 exactly for a finite v, NaN for an infinite or NaN one.
@@ -456,31 +493,40 @@ void Renderer::transformVertices(const IDirect3DRMMeshBuilder& mesh,
     });
 }
 
-inline int Renderer::clipAndProject(const IDirect3DRMFace& face, ScreenPoint* points,
-                                    bool* edgeIsOriginal) const {
-    const int corners = face.corners;
+template <int Corners>
+inline int Renderer::frontCorners(const IDirect3DRMFace& face, ScreenPoint* points,
+                                  bool* edgeIsOriginal) const {
+    const int corners = Corners != 0 ? Corners : face.corners;
     if (corners < 3)
         return 0;
     const ScreenVertex* screen = scratch.screen.data();
+    // The corners' vertices in locals: the face's indices are read once, and a face culled
+    // for facing away is left before anything is stored.
+    ScreenVertex corner[Corners != 0 ? Corners : MaxFaceCorners];
     std::uint32_t all = ~0u;
     std::uint32_t any = 0;
+#pragma GCC unroll 8
     for (int k = 0; k < corners; ++k) {
-        const ScreenVertex& v = screen[face.vertexIndices[k]];
-        all &= v.outside;
-        any |= v.outside;
-        // Only used when every corner is inside, but read now, with the code beside it.
-        points[k] = {v.x, v.y, v.depth};
+        corner[k] = screen[face.vertexIndices[k]];
+        all &= corner[k].outside;
+        any |= corner[k].outside;
     }
     if (all != 0 || (any & Unusable) != 0)
         return 0;
-    // Inside every plane: the corners were projected with their vertices.
-    if (any == 0) {
-        // Only the wireframe looks at which edges are the face's own.
-        if (wireframe)
-            std::fill(edgeIsOriginal, edgeIsOriginal + corners, true);
-        return corners;
+    if (any != 0) {
+        const int count = cutAndProject(face, any, points, edgeIsOriginal);
+        return count >= 3 && facesTheCamera(points, count) ? count : 0;
     }
-    return cutAndProject(face, any, points, edgeIsOriginal);
+    // Inside every plane: the corners were projected with their vertices.
+    if (doubleArea(corner, corners) <= 0)
+        return 0;
+#pragma GCC unroll 8
+    for (int k = 0; k < corners; ++k)
+        points[k] = {corner[k].x, corner[k].y, corner[k].depth};
+    // Only the wireframe looks at which edges are the face's own.
+    if (wireframe)
+        std::fill(edgeIsOriginal, edgeIsOriginal + corners, true);
+    return corners;
 }
 
 int Renderer::cutAndProject(const IDirect3DRMFace& face, std::uint32_t planes, ScreenPoint* points,
@@ -560,11 +606,17 @@ DWORD Renderer::shade(const IDirect3DRMFace& face, D3DVECTOR normal) const {
         } else if (source.type == D3DRMLIGHT_SPOT) {
             if (!centreKnown) {
                 const D3DVECTOR* camera = scratch.camera.data();
-                for (int k = 0; k < face.corners; ++k) {
-                    const D3DVECTOR& v = camera[face.vertexIndices[k]];
-                    centre.x += v.x;
-                    centre.y += v.y;
-                    centre.z += v.z;
+                // Unrolled for the common numbers of corners; the sums in the same order.
+                switch (face.corners) {
+                case 4:
+                    centre = cornerSum<4>(camera, face.vertexIndices.data(), 4);
+                    break;
+                case 8:
+                    centre = cornerSum<8>(camera, face.vertexIndices.data(), 8);
+                    break;
+                default:
+                    centre = cornerSum<0>(camera, face.vertexIndices.data(), face.corners);
+                    break;
                 }
                 const float share = cornerShare[face.corners];
                 centre = {centre.x * share, centre.y * share, centre.z * share};
@@ -605,22 +657,30 @@ DWORD Renderer::shade(const IDirect3DRMFace& face, D3DVECTOR normal) const {
 void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal, int count,
                            DWORD colour) {
     if (recording) {
-        const auto first = static_cast<std::uint32_t>(scratch.points.size());
-        scratch.points.insert(scratch.points.end(), points, points + count);
-        if (wireframe)
-            scratch.original.insert(scratch.original.end(), edgeIsOriginal, edgeIsOriginal + count);
-        else
-            scratch.original.resize(scratch.original.size() + static_cast<std::size_t>(count));
+        const std::size_t first = scratch.pointCount;
+        const std::size_t end = first + static_cast<std::size_t>(count);
+        // Grown rarely, by half again at least, and never shrunk: the corners are stored
+        // without a check of the room per corner.
+        if (scratch.points.size() < end)
+            scratch.points.resize(std::max(end, scratch.points.size() * 3 / 2));
+        ScreenPoint* kept = scratch.points.data() + first;
+        scratch.pointCount = end;
         std::int32_t least = points[0].y;
         std::int32_t most = points[0].y;
-        for (int k = 1; k < count; ++k) {
+        for (int k = 0; k < count; ++k) {
+            kept[k] = points[k];
             least = std::min(least, points[k].y);
             most = std::max(most, points[k].y);
         }
+        // Only the wireframe reads which edges are the face's own (the device's quality
+        // stays as it is until the bands are ended).
+        if (wireframe)
+            scratch.original.insert(scratch.original.end(), edgeIsOriginal, edgeIsOriginal + count);
         // The pixel rows of the corners, a row more each way: a line's last pixel, or a
         // pixel centre half a pixel from a corner, is never further.
-        scratch.polygons.push_back({first, static_cast<std::uint32_t>(count), colour,
-                                    pixelOf(least) - 1, pixelOf(most) + 1});
+        scratch.polygons.push_back({static_cast<std::uint32_t>(first),
+                                    static_cast<std::uint32_t>(count), colour, pixelOf(least) - 1,
+                                    pixelOf(most) + 1});
         return;
     }
     const bool deep = device.bitsPerPixel == 24;
@@ -700,6 +760,42 @@ constexpr std::array<std::array<std::uint8_t, 16>, 16> threeByteMasks = [] {
 }();
 #endif
 
+#if defined(__SSE2__)
+// edgeFunction's three edges of a triangle at once, lane k for the edge from its corner k
+// to corner k + 1 (of a, b, c): the same integers. For a triangle spanning under 16 pixels
+// each way, whose first sample lies inside its box, every difference of two corners or of
+// a corner and the sample is under 2^15 in size, so each value is one multiply-add of
+// 16-bit halves.
+struct ThreeEdges {
+    __m128i value, stepX, stepY;
+};
+
+inline ThreeEdges threeEdges(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
+                             std::int32_t sampleX, std::int32_t sampleY) {
+    const __m128i fromX = _mm_setr_epi32(a.x, b.x, c.x, a.x);
+    const __m128i fromY = _mm_setr_epi32(a.y, b.y, c.y, a.y);
+    const __m128i toX = _mm_shuffle_epi32(fromX, _MM_SHUFFLE(1, 0, 2, 1));
+    const __m128i toY = _mm_shuffle_epi32(fromY, _MM_SHUFFLE(1, 0, 2, 1));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i dx = _mm_sub_epi32(toX, fromX);
+    const __m128i dy = _mm_sub_epi32(toY, fromY);
+    const __m128i minusDy = _mm_sub_epi32(zero, dy);
+    const __m128i low = _mm_set1_epi32(0xFFFF);
+    // dx (sampleY - from.y) + (-dy) (sampleX - from.x), the low halves times the high ones.
+    const __m128i factors = _mm_or_si128(_mm_and_si128(dx, low), _mm_slli_epi32(minusDy, 16));
+    const __m128i offsets =
+        _mm_or_si128(_mm_and_si128(_mm_sub_epi32(_mm_set1_epi32(sampleY), fromY), low),
+                     _mm_slli_epi32(_mm_sub_epi32(_mm_set1_epi32(sampleX), fromX), 16));
+    // All ones for a top or a left edge, which keeps the centres on it.
+    const __m128i topOrLeft =
+        _mm_or_si128(_mm_cmplt_epi32(dy, zero),
+                     _mm_and_si128(_mm_cmpeq_epi32(dy, zero), _mm_cmpgt_epi32(dx, zero)));
+    const __m128i value = _mm_sub_epi32(
+        _mm_add_epi32(_mm_madd_epi16(factors, offsets), _mm_set1_epi32(-1)), topOrLeft);
+    return {value, _mm_slli_epi32(minusDy, SubPixelBits), _mm_slli_epi32(dx, SubPixelBits)};
+}
+#endif
+
 // `take ? a : b`, as bits: a compiler may make a branch of a choice between floats, and
 // whether a pixel is nearer is a coin toss.
 inline float choose(bool take, float a, float b) {
@@ -757,20 +853,13 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     if (x1 - x0 < Small && y1 - y0 < Small &&
         std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}) < SmallSpan &&
         std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}) < SmallSpan) {
-        Edge<std::int32_t> e0 = edgeFunction<std::int32_t>(a, b, sampleX, sampleY);
-        Edge<std::int32_t> e1 = edgeFunction<std::int32_t>(b, c, sampleX, sampleY);
-        Edge<std::int32_t> e2 = edgeFunction<std::int32_t>(c, a, sampleX, sampleY);
         const std::ptrdiff_t depthPitch = device.width;
         float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(rowFrom) * depthPitch;
         platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(rowFrom) * pitch;
         const int rowPitch = pitch;
         float depthRow = plane.first;
-        for (int y = y0; y < rowFrom; ++y) {
-            e0.value += e0.stepY;
-            e1.value += e1.stepY;
-            e2.value += e2.stepY;
+        for (int y = y0; y < rowFrom; ++y)
             depthRow += plane.y;
-        }
 #if defined(__SSE2__)
         // Four pixels of a row at once, one or two fours: the loop then has no pixel count
         // to mispredict. The pixels of a four right of the box are read and written back
@@ -780,26 +869,26 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= device.width) {
             const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
             const __m128i inBox0 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1));
-            const __m128i inBox1 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1 - 4));
+            const ThreeEdges edges = threeEdges(a, b, c, sampleX, sampleY);
+            __m128i values = edges.value;
+            for (int y = y0; y < rowFrom; ++y)
+                values = _mm_add_epi32(values, edges.stepY);
             // A step across is under 2^12 in size, a 16-bit number: a four's offsets from
             // its first pixel, and the step from one four to the next, are each one
             // multiply-add of 16-bit halves.
-            const __m128i four = _mm_set1_epi32(4);
-            const auto across = [](const Edge<std::int32_t>& e) {
-                return _mm_set1_epi32(e.stepX & 0xFFFF);
-            };
-            const __m128i stepX0 = across(e0);
-            const __m128i stepX1 = across(e1);
-            const __m128i stepX2 = across(e2);
-            __m128i w0 = _mm_add_epi32(_mm_set1_epi32(e0.value), _mm_madd_epi16(lane, stepX0));
-            __m128i w1 = _mm_add_epi32(_mm_set1_epi32(e1.value), _mm_madd_epi16(lane, stepX1));
-            __m128i w2 = _mm_add_epi32(_mm_set1_epi32(e2.value), _mm_madd_epi16(lane, stepX2));
-            const __m128i down0 = _mm_set1_epi32(e0.stepY);
-            const __m128i down1 = _mm_set1_epi32(e1.stepY);
-            const __m128i down2 = _mm_set1_epi32(e2.stepY);
-            const __m128i across0 = _mm_madd_epi16(four, stepX0);
-            const __m128i across1 = _mm_madd_epi16(four, stepX1);
-            const __m128i across2 = _mm_madd_epi16(four, stepX2);
+            const __m128i steps = _mm_and_si128(edges.stepX, _mm_set1_epi32(0xFFFF));
+            const __m128i stepX0 = _mm_shuffle_epi32(steps, _MM_SHUFFLE(0, 0, 0, 0));
+            const __m128i stepX1 = _mm_shuffle_epi32(steps, _MM_SHUFFLE(1, 1, 1, 1));
+            const __m128i stepX2 = _mm_shuffle_epi32(steps, _MM_SHUFFLE(2, 2, 2, 2));
+            __m128i w0 = _mm_add_epi32(_mm_shuffle_epi32(values, _MM_SHUFFLE(0, 0, 0, 0)),
+                                       _mm_madd_epi16(lane, stepX0));
+            __m128i w1 = _mm_add_epi32(_mm_shuffle_epi32(values, _MM_SHUFFLE(1, 1, 1, 1)),
+                                       _mm_madd_epi16(lane, stepX1));
+            __m128i w2 = _mm_add_epi32(_mm_shuffle_epi32(values, _MM_SHUFFLE(2, 2, 2, 2)),
+                                       _mm_madd_epi16(lane, stepX2));
+            const __m128i down0 = _mm_shuffle_epi32(edges.stepY, _MM_SHUFFLE(0, 0, 0, 0));
+            const __m128i down1 = _mm_shuffle_epi32(edges.stepY, _MM_SHUFFLE(1, 1, 1, 1));
+            const __m128i down2 = _mm_shuffle_epi32(edges.stepY, _MM_SHUFFLE(2, 2, 2, 2));
             // The depths of a four as the pixel loop steps them, each lane one addition of
             // the step after the one before (adding 0 changes no depth but -0).
             const __m128 stepX = _mm_set1_ps(plane.x);
@@ -851,21 +940,44 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                 // The depth the pixel after the four starts from.
                 return _mm_cvtss_f32(_mm_shuffle_ps(d, d, 3)) + plane.x;
             };
-            for (int y = rowFrom; y <= rowTo; ++y) {
-                const float next = fillFour(w0, w1, w2, inBox0, depthRow, x0);
-                if (fours == 2)
-                    fillFour(_mm_add_epi32(w0, across0), _mm_add_epi32(w1, across1),
-                             _mm_add_epi32(w2, across2), inBox1, next, x0 + 4);
+            const auto nextRow = [&] {
                 w0 = _mm_add_epi32(w0, down0);
                 w1 = _mm_add_epi32(w1, down1);
                 w2 = _mm_add_epi32(w2, down2);
                 depthRow += plane.y;
                 depthLine += depthPitch;
                 pixelLine += rowPitch;
+            };
+            // Most boxes are under four pixels wide: their loop has no second four to skip.
+            if (fours == 1) {
+                for (int y = rowFrom; y <= rowTo; ++y) {
+                    fillFour(w0, w1, w2, inBox0, depthRow, x0);
+                    nextRow();
+                }
+                return;
+            }
+            const __m128i inBox1 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1 - 4));
+            const __m128i four = _mm_set1_epi32(4);
+            const __m128i across0 = _mm_madd_epi16(four, stepX0);
+            const __m128i across1 = _mm_madd_epi16(four, stepX1);
+            const __m128i across2 = _mm_madd_epi16(four, stepX2);
+            for (int y = rowFrom; y <= rowTo; ++y) {
+                const float next = fillFour(w0, w1, w2, inBox0, depthRow, x0);
+                fillFour(_mm_add_epi32(w0, across0), _mm_add_epi32(w1, across1),
+                         _mm_add_epi32(w2, across2), inBox1, next, x0 + 4);
+                nextRow();
             }
             return;
         }
 #endif
+        Edge<std::int32_t> e0 = edgeFunction<std::int32_t>(a, b, sampleX, sampleY);
+        Edge<std::int32_t> e1 = edgeFunction<std::int32_t>(b, c, sampleX, sampleY);
+        Edge<std::int32_t> e2 = edgeFunction<std::int32_t>(c, a, sampleX, sampleY);
+        for (int y = y0; y < rowFrom; ++y) {
+            e0.value += e0.stepY;
+            e1.value += e1.stepY;
+            e2.value += e2.stepY;
+        }
         for (int y = rowFrom; y <= rowTo; ++y) {
             std::int32_t w0 = e0.value;
             std::int32_t w1 = e1.value;

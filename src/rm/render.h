@@ -43,9 +43,9 @@ struct RenderScratch {
     std::vector<ScreenVertex> screen;
     std::vector<ViewLight> lights;
 
-    // What PrepareBands leaves for the bands: each polygon's corners (with the flags of the
-    // edges that are the face's own) from `first` in `points` and `original`, its colour and
-    // its rows.
+    // What PrepareBands leaves for the bands: each polygon's corners from `first` in
+    // `points` (and, at wireframe quality only, the flags of the edges that are the face's
+    // own from `first` in `original`), its colour and its rows.
     // Its rows `top` to `bottom` hold every pixel it can touch, so a band of other rows
     // passes it by without looking at its triangles.
     struct Polygon {
@@ -57,6 +57,8 @@ struct RenderScratch {
     std::vector<Polygon> polygons;
     std::vector<ScreenPoint> points;
     std::vector<unsigned char> original;
+    // The entries of `points` in use; the vector's size is only the room it has.
+    std::size_t pointCount = 0;
     // The back buffer's memory and row pitch while it is locked for the bands.
     platform::BYTE* bandPixels = nullptr;
     int bandPitch = 0;
@@ -94,12 +96,13 @@ private:
     FourWide fourWide(const D3DRMMATRIX4D& toCamera) const;
     void transformFourVertices(const D3DVECTOR* vertices, const FourWide& constants,
                                D3DVECTOR* camera, ScreenVertex* screen) const;
-    // Clip and project: the face's polygon cut to the view, its corners on the device in
-    // `points` with the flags of the edges that are the face's own. Returns the number of
-    // corners, less than 3 when nothing of the face is to be drawn.
-    int clipAndProject(const IDirect3DRMFace& face, ScreenPoint* points,
-                       bool* edgeIsOriginal) const;
-    // The part of clipAndProject for a face crossing the `planes`, apart so that the common
+    // Clip, project and cull: the face's polygon cut to the view, its corners on the device
+    // in `points` with the flags of the edges that are the face's own. Returns the number
+    // of corners, 0 when nothing of the face's front is to be drawn. `Corners` is the
+    // face's number of corners, or 0 for any number.
+    template <int Corners>
+    int frontCorners(const IDirect3DRMFace& face, ScreenPoint* points, bool* edgeIsOriginal) const;
+    // The part of frontCorners for a face crossing the `planes`, apart so that the common
     // face, inside every plane, does not pay for its working memory.
     int cutAndProject(const IDirect3DRMFace& face, std::uint32_t planes, ScreenPoint* points,
                       bool* edgeIsOriginal) const;
@@ -118,9 +121,14 @@ private:
     DWORD shade(const IDirect3DRMFace& face, D3DVECTOR normal) const;
     void drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal, int count,
                      DWORD colour);
+    // Inlined into drawPolygon's loop over a polygon's triangles: the call, and the work
+    // the loop can hoist out of it, are a few percent of a small triangle's cost.
     template <int Bytes>
-    void fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
-                      DWORD colour);
+#if defined(__GNUC__)
+    __attribute__((always_inline))
+#endif
+    inline void
+    fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, DWORD colour);
     // fillTriangle past its box (x0 to x1, y0 down) and its depth plane, for a triangle too
     // large for its short path: draws its rows yFrom to y1 (not empty), `depthRow` being
     // the depth at (x0, yFrom) as stepped down from y0.

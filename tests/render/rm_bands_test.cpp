@@ -107,6 +107,21 @@ TEST_P(Bands, NothingIsDrawnOutsideTheBandsRows) {
     EXPECT_TRUE(whole != cleared);
 }
 
+// At wireframe quality the bands draw only the edges that are the faces' own, also of faces
+// cut by the view's sides (zoomed in) where the cut edges are not drawn: the same bytes as
+// one Render.
+TEST_P(Bands, WireframeBandsGiveTheBytesOfTheWholeRender) {
+    ASSERT_EQ(perspectiveView.devicePart.device->SetQuality(rm::D3DRMRENDER_WIREFRAME),
+              rm::D3DRM_OK);
+    for (const int zoom : {0, 5}) {
+        zoomPerspectiveView(perspectiveView, zoom);
+        const QImage whole = renderedWhole();
+        for (const int bands : {1, 3})
+            EXPECT_TRUE(renderedInBands(evenEdges(bands)) == whole)
+                << "zoomed by " << zoom << ", " << bands << " bands";
+    }
+}
+
 // The bands at the same time on threads of their own, as the redraw pass draws them: the
 // picture is still the whole render's, and under the thread sanitizer no band writes what
 // another reads or writes.
