@@ -107,10 +107,13 @@ void moveSelection(double dx, double dy, double dz) {
     // not from a step in between); and a face none of whose corners moved would get the
     // normal it already has. Later corners count too: they give the normal of a face whose
     // first three corners lie on one line.
+    // The corner lists are walked, side by side, rather than the face records: only a
+    // face with a moved corner is read.
     for (int i = 0; i < FaceTable.count; ++i) {
-        Face& face = FaceTable[i];
-        for (int corner = 0; corner < face.vertexCount; ++corner)
-            if (VertexSelection.contains(face.cornerIndex(corner))) {
+        const CornerList& corners = FaceTable.digest(i);
+        for (std::size_t corner = 0; corner < corners.count; ++corner)
+            if (VertexSelection.contains(corners.corner[corner])) {
+                Face& face = FaceTable[i];
                 // A face that keeps its normal before or after the move is the one whose
                 // normal an undo cannot compute again: the history hears of it.
                 if (face.keepsNormal)
@@ -181,8 +184,7 @@ void flipSelectedFaces() {
     dropSelectedFaces();
     for (const Reversed& copy : flipped) {
         Face& face = FaceTable.append();
-        face.vertices = copy.corners;
-        face.vertexCount = copy.cornerCount;
+        face.takeCorners(std::span(copy.corners).first(static_cast<std::size_t>(copy.cornerCount)));
         face.storeColour(copy.red, copy.green, copy.blue);
     }
     // rebuild attaches each copy, adds its corners, applies its colour and computes its

@@ -209,10 +209,9 @@ std::vector<FaceNormal> keptNormals(int count) {
 std::vector<int> facesTouching(const std::vector<bool>& listed) {
     std::vector<int> faces;
     for (int i = 0; i < FaceTable.count; ++i) {
-        const Face& face = FaceTable[i];
-        for (int corner = 0; corner < face.vertexCount; ++corner)
-            if (listed[static_cast<std::size_t>(
-                    face.meshVertexIndex[static_cast<std::size_t>(corner)])]) {
+        const CornerList& face = FaceTable.digest(i);
+        for (std::size_t corner = 0; corner < face.count; ++corner)
+            if (listed[face.corner[corner]]) {
                 faces.push_back(i);
                 break;
             }
@@ -374,12 +373,11 @@ void renormal(std::span<const int> vertices, std::span<const FaceNormal> flat) {
 // Gives a new face record the value's corners and colour; it is not yet in any mesh
 // builder.
 void fillFaceRecord(Face& face, const FaceValue& value) {
-    for (int corner = 0; corner < value.cornerCount; ++corner) {
-        const auto slot = static_cast<std::size_t>(corner);
-        face.vertices[slot] = &VertexTable[value.corners[slot]];
-        face.meshVertexIndex[slot] = value.corners[slot];
-    }
-    face.vertexCount = value.cornerCount;
+    std::array<Vertex*, MaxFaceVertices> corners{};
+    const auto cornerCount = static_cast<std::size_t>(value.cornerCount);
+    for (std::size_t corner = 0; corner < cornerCount; ++corner)
+        corners[corner] = &VertexTable[value.corners[corner]];
+    face.takeCorners(std::span(corners).first(cornerCount));
     face.red = value.red;
     face.green = value.green;
     face.blue = value.blue;

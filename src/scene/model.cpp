@@ -79,7 +79,23 @@ int Face::addVertex(Vertex& vertex) {
     }
     ++vertexCount;
     ++owner->normalCount;
+    noteCorners();
     return 1;
+}
+
+void Face::takeCorners(std::span<Vertex* const> corners) {
+    assert(corners.size() <= MaxFaceVertices);
+    vertices.fill(nullptr);
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        vertices[k] = corners[k];
+        meshVertexIndex[k] = corners[k]->meshIndex;
+    }
+    vertexCount = static_cast<int>(corners.size());
+    noteCorners();
+}
+
+void Face::noteCorners() const {
+    FaceTable.renew(*this);
 }
 
 void Face::setColour(int r, int g, int b) {
@@ -187,6 +203,7 @@ void Face::addCornersWithNormal(std::span<Vertex* const> corners) {
         ++vertexCount;
         ++owner->normalCount;
     }
+    noteCorners();
     if (refused) {
         // The normal was worked out for corners the face did not all take: the normals go
         // back to the placeholders addVertex gives, and computeNormal does the rest.

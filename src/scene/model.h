@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <span>
 #include <utility>
@@ -103,6 +104,10 @@ public:
     // instead of a placeholder written over afterwards, which halves the normal writes of
     // every face made. Assumes vertexCount == 0 and a face attached to its holder.
     void addCornersWithNormal(std::span<Vertex* const> corners);
+    // Makes `corners` (at most 8) the face's corners, their mesh indices its
+    // meshVertexIndex, without the mesh builder: for a record that a rebuild of the mesh
+    // builder will attach. Assumes live vertices.
+    void takeCorners(std::span<Vertex* const> corners);
     // Stores the colour and sends it, divided by 255, to the mesh face.
     void setColour(int r, int g, int b);
     // Stores the colour only.
@@ -128,6 +133,47 @@ public:
     double maxY() const;
     double minZ() const;
     double maxZ() const;
+
+private:
+    // Every member that changes the corners ends here, so that the FaceTable's corner
+    // list of this face (when it is one of the table's) follows.
+    void noteCorners() const;
+};
+
+// A face's corners as VertexTable indices and their count, in 18 bytes: the walks over
+// every face that need only the corners (picking, finding the faces a move touched) read
+// these, side by side, instead of one cache line of each 256-byte face record.
+struct CornerList {
+    std::array<std::uint16_t, MaxFaceVertices> corner{}; // unused entries are 0
+    std::uint16_t count = 0;
+
+    // Face::cornerIndex of every corner and the face's vertexCount.
+    static CornerList of(const Face& face) {
+        CornerList list;
+        list.count = static_cast<std::uint16_t>(face.vertexCount);
+        for (int k = 0; k < face.vertexCount; ++k)
+            list.corner[static_cast<std::size_t>(k)] =
+                static_cast<std::uint16_t>(face.cornerIndex(k));
+        return list;
+    }
+    bool operator==(const CornerList&) const = default;
+};
+static_assert(MaxVertices <= 65536, "a corner list names vertices in 16 bits");
+
+// What a RecordTable keeps of each record besides the record: nothing.
+struct NoDigest {
+    struct Entry {};
+    static constexpr bool kept = false;
+    template <class Record>
+    static Entry of(const Record&) {
+        return {};
+    }
+};
+// The FaceTable keeps each face's CornerList.
+struct CornerDigest {
+    using Entry = CornerList;
+    static constexpr bool kept = true;
+    static Entry of(const Face& face) { return CornerList::of(face); }
 };
 
 // Owns its records, which live in one block inside the table, record `index` at the same
@@ -136,7 +182,12 @@ public:
 // object. The block is part of the table itself, so a table is for static storage (the
 // program's two are globals): pages of it that no record ever used take no memory.
 // `count` is read by anyone and changed only by the functions below.
-template <class Record, int Capacity>
+//
+// With a Digest that keeps one, the table also keeps Digest::of(record) of every live
+// record, side by side in index order (digest(index)): renewed when a record is made or
+// moved by the table, and by renew(record) for a record changed in place, which the
+// record's own members that change what the digest says call.
+template <class Record, int Capacity, class Digest = NoDigest>
 class RecordTable {
 public:
     int count = 0;
@@ -150,10 +201,28 @@ public:
     // Record `index`; assumes 0 <= index < count.
     Record& operator[](int index) const { return *slot(index); }
 
+    using DigestEntry = typename Digest::Entry;
+    // Digest::of(record `index`) as of its last renewal; assumes 0 <= index < count.
+    const DigestEntry& digest(int index) const { return digests[static_cast<std::size_t>(index)]; }
+    // Renews the digest of `record` when it is a live record of this table; any other
+    // record is left alone.
+    void renew(const Record& record) {
+        if constexpr (Digest::kept) {
+            const auto* first = reinterpret_cast<const std::byte*>(storage);
+            const auto* at = reinterpret_cast<const std::byte*>(&record);
+            if (at < first || at >= first + sizeof(Record) * static_cast<std::size_t>(count))
+                return;
+            const auto index = static_cast<std::size_t>(at - first) / sizeof(Record);
+            digests[index] = Digest::of(record);
+        }
+    }
+
     // Constructs a default record in slot `count`, counts it and returns it. Assumes
     // count < Capacity.
     Record& append() {
         Record* record = ::new (place(count)) Record();
+        if constexpr (Digest::kept)
+            digests[static_cast<std::size_t>(count)] = Digest::of(*record);
         ++count;
         return *record;
     }
@@ -201,7 +270,9 @@ public:
         count += added;
         for (int target = count - 1; added > 0; --target) {
             if (isNew(target)) {
-                ::new (place(target)) Record();
+                const Record* record = ::new (place(target)) Record();
+                if constexpr (Digest::kept)
+                    digests[static_cast<std::size_t>(target)] = Digest::of(*record);
                 --added;
             } else {
                 relocate(*slot(source--), target);
@@ -218,11 +289,14 @@ private:
     Record* slot(int index) const { return std::launder(static_cast<Record*>(place(index))); }
     // Moves `record` into the empty slot `index` and ends the moved-from object.
     void relocate(Record& record, int index) {
-        ::new (place(index)) Record(std::move(record));
+        const Record* moved = ::new (place(index)) Record(std::move(record));
         record.~Record();
+        if constexpr (Digest::kept)
+            digests[static_cast<std::size_t>(index)] = Digest::of(*moved);
     }
 
     alignas(Record) std::byte storage[sizeof(Record) * static_cast<std::size_t>(Capacity)];
+    std::array<DigestEntry, Digest::kept ? static_cast<std::size_t>(Capacity) : 0> digests{};
 };
 
 // Table indices in the order they were selected, each at most once, with a membership
@@ -238,7 +312,7 @@ struct IndexSelection {
 };
 
 using VertexTableType = RecordTable<Vertex, MaxVertices>;
-using FaceTableType = RecordTable<Face, MaxFaces>;
+using FaceTableType = RecordTable<Face, MaxFaces, CornerDigest>;
 using VertexSelectionType = IndexSelection<MaxVertices>;
 using FaceSelectionType = IndexSelection<MaxFaces>;
 
