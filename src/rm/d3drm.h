@@ -177,6 +177,10 @@ public:
     // D3DRMERR_BADVALUE for an index the mesh builder does not have.
     HRESULT SetVertex(DWORD index, D3DVALUE x, D3DVALUE y, D3DVALUE z);
     HRESULT SetNormal(DWORD index, D3DVALUE x, D3DVALUE y, D3DVALUE z);
+    // SetNormal(indices[k], x, y, z) for k = 0 .. count - 1 in turn, with one call for a
+    // face's corners: the same normals and the same state after. D3DRMERR_BADVALUE when any
+    // index was refused (the others are set), D3DRM_OK otherwise.
+    HRESULT SetNormals(const int* indices, std::size_t count, D3DVALUE x, D3DVALUE y, D3DVALUE z);
     // A new face belonging to this mesh builder, not yet among its faces. Its address stays
     // the same until its last Release. E_OUTOFMEMORY (and a null face) when no memory is
     // left for it.

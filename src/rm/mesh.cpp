@@ -63,6 +63,21 @@ HRESULT IDirect3DRMMeshBuilder::SetNormal(DWORD index, D3DVALUE x, D3DVALUE y, D
     return D3DRM_OK;
 }
 
+HRESULT IDirect3DRMMeshBuilder::SetNormals(const int* indices, std::size_t count, D3DVALUE x,
+                                           D3DVALUE y, D3DVALUE z) {
+    HRESULT result = D3DRM_OK;
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto index = static_cast<DWORD>(indices[k]);
+        if (index >= normals.size()) {
+            result = D3DRMERR_BADVALUE;
+            continue;
+        }
+        normals[index] = {x, y, z};
+        forgetShadedNormals();
+    }
+    return result;
+}
+
 void IDirect3DRMMeshBuilder::restartShadedStamps() {
     // After four billion changes the stamps come round again: no old entry may match.
     for (ShadedNormal& entry : shadedNormals)

@@ -107,22 +107,16 @@ void moveSelection(double dx, double dy, double dz) {
     // not from a step in between); and a face none of whose corners moved would get the
     // normal it already has. Later corners count too: they give the normal of a face whose
     // first three corners lie on one line.
-    // The corner lists are walked, side by side, rather than the face records: only a
-    // face with a moved corner is read.
-    for (int i = 0; i < FaceTable.count; ++i) {
-        const CornerList& corners = FaceTable.digest(i);
-        for (std::size_t corner = 0; corner < corners.count; ++corner)
-            if (VertexSelection.contains(corners.corner[corner])) {
-                Face& face = FaceTable[i];
-                // A face that keeps its normal before or after the move is the one whose
-                // normal an undo cannot compute again: the history hears of it.
-                if (face.keepsNormal)
-                    noteKeptNormal(i, false);
-                face.computeNormal();
-                if (face.keepsNormal)
-                    noteKeptNormal(i, true);
-                break;
-            }
+    // Only the faces with a moved corner are read, found from the table's corner lists.
+    for (const int i : facesTouching(VertexSelection.listed.data())) {
+        Face& face = FaceTable[i];
+        // A face that keeps its normal before or after the move is the one whose normal an
+        // undo cannot compute again: the history hears of it.
+        if (face.keepsNormal)
+            noteKeptNormal(i, false);
+        face.computeNormalFrom(FaceTable.digest(i));
+        if (face.keepsNormal)
+            noteKeptNormal(i, true);
     }
 }
 

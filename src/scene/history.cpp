@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -205,20 +206,6 @@ std::vector<FaceNormal> keptNormals(int count) {
     return kept;
 }
 
-// The faces with a corner among the vertices `listed` flags, in table order.
-std::vector<int> facesTouching(const std::vector<bool>& listed) {
-    std::vector<int> faces;
-    for (int i = 0; i < FaceTable.count; ++i) {
-        const CornerList& face = FaceTable.digest(i);
-        for (std::size_t corner = 0; corner < face.count; ++corner)
-            if (listed[face.corner[corner]]) {
-                faces.push_back(i);
-                break;
-            }
-    }
-    return faces;
-}
-
 void beginMove(OpenStep& open) {
     open.moved = open.vertexSelection;
     open.movedFrom.reserve(open.moved.size());
@@ -361,11 +348,11 @@ void placeAll(std::span<const int> vertices, std::span<const Position> positions
 // computeNormal on every face with a corner among `vertices`, then the kept normals of
 // those that span no plane.
 void renormal(std::span<const int> vertices, std::span<const FaceNormal> flat) {
-    std::vector<bool> listed(static_cast<std::size_t>(VertexTable.count));
+    const auto listed = std::make_unique<bool[]>(static_cast<std::size_t>(VertexTable.count));
     for (const int index : vertices)
         listed[static_cast<std::size_t>(index)] = true;
-    for (const int face : facesTouching(listed))
-        FaceTable[face].computeNormal();
+    for (const int face : facesTouching(listed.get()))
+        FaceTable[face].computeNormalFrom(FaceTable.digest(face));
     for (const FaceNormal& kept : flat)
         setNormal(FaceTable[kept.face], kept.normal);
 }

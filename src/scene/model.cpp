@@ -41,9 +41,9 @@ Face::Face(Face&& other) noexcept
     : vertexCount(other.vertexCount), meshVertexIndex(other.meshVertexIndex), red(other.red),
       green(other.green), blue(other.blue), vertices(other.vertices),
       meshFace(std::exchange(other.meshFace, nullptr)), owner(other.owner),
-      normalIndex(other.normalIndex), secondRed(other.secondRed), secondBlue(other.secondBlue),
-      secondGreen(other.secondGreen), rebuildMark(other.rebuildMark), faceIndex(other.faceIndex),
-      keepsNormal(std::exchange(other.keepsNormal, false)) {}
+      normalIndex(other.normalIndex), keepsNormal(std::exchange(other.keepsNormal, false)),
+      secondRed(other.secondRed), secondBlue(other.secondBlue), secondGreen(other.secondGreen),
+      rebuildMark(other.rebuildMark), faceIndex(other.faceIndex) {}
 
 Face::~Face() {
     if (keepsNormal)
@@ -140,13 +140,19 @@ std::optional<Direction> planeNormal(const Vertex& p0, const Vertex& pj, const V
 // The pairs in the order (1, 2), (1, 3), ..., (2, 3), ...: the first three corners decide
 // whenever they span a plane, and a face that starts along a line still gets the plane its
 // later corners give it.
-std::optional<Direction> faceNormal(std::span<Vertex* const> corners) {
+// `corner(k)` is corner k's vertex, k < count.
+template <class Corner>
+std::optional<Direction> faceNormalOf(std::size_t count, Corner corner) {
     std::optional<Direction> n;
-    const std::size_t count = corners.size();
     for (std::size_t j = 1; !n && j + 1 < count; ++j)
         for (std::size_t k = j + 1; !n && k < count; ++k)
-            n = planeNormal(*corners[0], *corners[j], *corners[k]);
+            n = planeNormal(corner(0), corner(j), corner(k));
     return n;
+}
+
+std::optional<Direction> faceNormal(std::span<Vertex* const> corners) {
+    return faceNormalOf(corners.size(),
+                        [corners](std::size_t k) -> const Vertex& { return *corners[k]; });
 }
 
 // Counts or uncounts the face among those that keep their normal.
@@ -158,18 +164,35 @@ void noteKeepsNormal(Face& face, bool keeps) {
 
 } // namespace
 
-void Face::computeNormal() {
-    assert(vertexCount >= 3);
-    const std::optional<Direction> n =
-        faceNormal(std::span(vertices).first(static_cast<std::size_t>(vertexCount)));
+namespace {
+
+// The end of computeNormal once the normal is known (or known not to exist) for the
+// face's `count` corners.
+void setNormals(Face& face, std::size_t count, const std::optional<Direction>& n) {
     // Every corner on one line: there is no plane, and the face keeps the normals it had.
-    noteKeepsNormal(*this, !n);
+    noteKeepsNormal(face, !n);
     if (!n)
         return;
-    for (int corner = 0; corner < vertexCount; ++corner)
-        owner->meshBuilder->SetNormal(
-            static_cast<rm::DWORD>(normalIndex[static_cast<std::size_t>(corner)]),
-            static_cast<float>(n->x), static_cast<float>(n->y), static_cast<float>(n->z));
+    const auto nx = static_cast<float>(n->x);
+    const auto ny = static_cast<float>(n->y);
+    const auto nz = static_cast<float>(n->z);
+    face.owner->meshBuilder->SetNormals(face.normalIndex.data(), count, nx, ny, nz);
+}
+
+} // namespace
+
+void Face::computeNormal() {
+    assert(vertexCount >= 3);
+    const auto count = static_cast<std::size_t>(vertexCount);
+    setNormals(*this, count, faceNormal(std::span(vertices).first(count)));
+}
+
+void Face::computeNormalFrom(const CornerList& corners) {
+    assert(corners.count >= 3 && corners == CornerList::of(*this));
+    setNormals(*this, corners.count,
+               faceNormalOf(corners.count, [&corners](std::size_t k) -> const Vertex& {
+                   return VertexTable[corners.corner[k]];
+               }));
 }
 
 void Face::addCornersWithNormal(std::span<Vertex* const> corners) {
@@ -280,6 +303,30 @@ int appendVertex(double x, double y, double z) {
     const int slot = VertexTable.count;
     VertexTable.append().attach(sceneMeshHolder(), x, y, z, slot);
     return 1;
+}
+
+std::vector<int> facesTouching(const bool* listed) {
+    // Every index is written and the count moves on only for a face found: whether a face
+    // is found is a coin toss for a move's walk, which a branch would guess wrong often.
+    std::vector<int> faces(static_cast<std::size_t>(FaceTable.count));
+    std::size_t found = 0;
+    for (int i = 0; i < FaceTable.count; ++i) {
+        const CornerList& face = FaceTable.digest(i);
+        bool touches = false;
+        if (face.count == MaxFaceVertices) {
+            const auto& c = face.corner;
+            static_assert(MaxFaceVertices == 8);
+            touches = ((listed[c[0]] | listed[c[1]]) | (listed[c[2]] | listed[c[3]])) |
+                      ((listed[c[4]] | listed[c[5]]) | (listed[c[6]] | listed[c[7]]));
+        } else {
+            for (std::size_t k = 0; k < face.count; ++k)
+                touches |= listed[face.corner[k]];
+        }
+        faces[found] = i;
+        found += touches ? 1 : 0;
+    }
+    faces.resize(found);
+    return faces;
 }
 
 void clearVertexSelection() {

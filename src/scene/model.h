@@ -15,8 +15,10 @@
 #include <new>
 #include <span>
 #include <utility>
+#include <vector>
 
 class MeshHolder;
+struct CornerList;
 
 constexpr int MaxVertices = 32000;
 constexpr int MaxFaces = 32000;
@@ -64,15 +66,17 @@ public:
     std::array<Vertex*, MaxFaceVertices> vertices{};
     rm::IDirect3DRMFace* meshFace = nullptr; // one reference, released by the destructor
     MeshHolder* owner = nullptr;
+    // What a move writes of each face it turns, on one cache line: the owner, the
+    // normals' indices and keepsNormal (the corners it reads from the table's corner list).
     std::array<int, MaxFaceVertices> normalIndex{};
+    // Set by computeNormal when the corners span no plane, so that the face kept the normal
+    // it had: its positions alone cannot give that normal back (the history keeps it).
+    bool keepsNormal = false;
     double secondRed = 255;
     double secondBlue = 255;
     double secondGreen = 255;
     int rebuildMark = 0;
     int faceIndex = 0; // position among the faces added to the owner's mesh builder
-    // Set by computeNormal when the corners span no plane, so that the face kept the normal
-    // it had: its positions alone cannot give that normal back (the history keeps it).
-    bool keepsNormal = false;
     // How many faces, wherever they are, have keepsNormal set: almost always none, so that
     // whoever looks for them need not look at every face.
     static int keepingNormalCount;
@@ -122,6 +126,11 @@ public:
     // normals are left as they are, so no NaN reaches the mesh builder, and keepsNormal is
     // set (cleared when a normal is set). Needs 3 corners.
     void computeNormal();
+    // computeNormal, with the corners read from `corners`, which must be this face's
+    // corner list (FaceTable.digest of its index): the same normals, the same keepsNormal,
+    // but the face's corner pointers are not read, so a walk over the corner lists touches
+    // only the cache line of the face that the move writes.
+    void computeNormalFrom(const CornerList& corners);
     // Re-creates the face in `holder` after the old mesh builder was discarded: the old
     // mesh face is released, the corners are added again in their order, the stored
     // colour applied and the normal computed. Returns 1.
@@ -339,6 +348,10 @@ inline bool isVertexPosition(double x, double y, double z) {
 // MeshHolder. Returns 1, or 0 without any change when the table is full or the position
 // fails isVertexPosition.
 int appendVertex(double x, double y, double z);
+// The indices, in table order, of the faces with a corner whose entry in `listed` (by
+// VertexTable index, VertexTable.count entries) is true. Reads only the table's corner
+// lists, and takes no branch that depends on the flags but one per face found.
+std::vector<int> facesTouching(const bool* listed);
 // Sets displayState 1 on every selected vertex, then empties VertexSelection.
 void clearVertexSelection();
 // Removes `index` from VertexSelection (later entries keep their order) and shows it as
