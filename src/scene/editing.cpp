@@ -108,7 +108,13 @@ void moveSelection(double dx, double dy, double dz) {
     // normal it already has. Later corners count too: they give the normal of a face whose
     // first three corners lie on one line.
     // Only the faces with a moved corner are read, found from the table's corner lists.
-    for (const int i : facesTouching(VertexSelection.listed.data())) {
+    const std::vector<int> touched = facesTouching(VertexSelection.listed.data());
+    for (std::size_t t = 0; t < touched.size(); ++t) {
+        // The faces are far apart in memory: the line a few faces on is asked for while
+        // this one is worked out.
+        if (t + 4 < touched.size())
+            __builtin_prefetch(&FaceTable[touched[t + 4]].normalIndex);
+        const int i = touched[t];
         Face& face = FaceTable[i];
         // A face that keeps its normal before or after the move is the one whose normal an
         // undo cannot compute again: the history hears of it.
