@@ -244,6 +244,12 @@ public:
     // that the face's mesh builder does not have (or when it has none any more), and for a
     // corner beyond MaxFaceCorners.
     HRESULT AddVertexAndNormalIndexed(DWORD vertex, DWORD normal);
+    // For each of the `count` vertices in turn, the mesh builder's AddNormal(x, y, z) and
+    // then AddVertexAndNormalIndexed(vertex, the new normal's index), in one call for a
+    // face's corners: the same normals and corners as those calls. D3DRMERR_BADVALUE,
+    // changing nothing, when any of those calls would refuse its corner.
+    HRESULT AddVerticesWithNormal(const DWORD* vertices, std::size_t count, D3DVALUE x, D3DVALUE y,
+                                  D3DVALUE z);
     // Components 0 to 1 (larger values are kept and saturate when lit).
     HRESULT SetColorRGB(D3DVALUE red, D3DVALUE green, D3DVALUE blue);
 

@@ -158,6 +158,25 @@ HRESULT IDirect3DRMFace::AddVertexAndNormalIndexed(DWORD vertex, DWORD normal) {
     return D3DRM_OK;
 }
 
+HRESULT IDirect3DRMFace::AddVerticesWithNormal(const DWORD* vertices, std::size_t count, D3DVALUE x,
+                                               D3DVALUE y, D3DVALUE z) {
+    IDirect3DRMMeshBuilder* owner = link->owner;
+    if (owner == nullptr || count > static_cast<std::size_t>(MaxFaceCorners - corners))
+        return D3DRMERR_BADVALUE;
+    const std::size_t vertexCount = owner->vertices.size();
+    for (std::size_t k = 0; k < count; ++k)
+        if (vertices[k] >= vertexCount)
+            return D3DRMERR_BADVALUE;
+    // Each normal is added before its corner, which is then never refused for it.
+    for (std::size_t k = 0; k < count; ++k) {
+        const int normal = owner->AddNormal(x, y, z);
+        vertexIndices[corners] = static_cast<std::int32_t>(vertices[k]);
+        normalIndices[corners] = static_cast<std::int32_t>(normal);
+        ++corners;
+    }
+    return D3DRM_OK;
+}
+
 HRESULT IDirect3DRMFace::SetColorRGB(D3DVALUE red, D3DVALUE green, D3DVALUE blue) {
     faceColour = {red, green, blue};
     return D3DRM_OK;

@@ -207,6 +207,27 @@ void Face::addCornersWithNormal(std::span<Vertex* const> corners) {
     const float ny = n ? static_cast<float>(n->y) : 1.0F;
     const float nz = n ? static_cast<float>(n->z) : 0.0F;
     rm::IDirect3DRMMeshBuilder* builder = owner->meshBuilder;
+    // With the holder's count of normals that of the builder (a refused corner is the only
+    // way they part), corner k's normal is the builder's next one: the builder takes all
+    // the corners in one call, or refuses them all, changing nothing, and they go one by
+    // one below.
+    if (meshFace != nullptr && builder->GetNormalCount() == owner->normalCount) {
+        std::array<rm::DWORD, MaxFaceVertices> indices{};
+        for (std::size_t k = 0; k < taken.size(); ++k)
+            indices[k] = static_cast<rm::DWORD>(taken[k]->meshIndex);
+        if (!FAILED(meshFace->AddVerticesWithNormal(indices.data(), taken.size(), nx, ny, nz))) {
+            for (std::size_t k = 0; k < taken.size(); ++k) {
+                vertices[k] = taken[k];
+                meshVertexIndex[k] = taken[k]->meshIndex;
+                normalIndex[k] = owner->normalCount++;
+            }
+            vertexCount = static_cast<int>(taken.size());
+            noteCorners();
+            if (vertexCount >= 3)
+                noteKeepsNormal(*this, !n);
+            return;
+        }
+    }
     std::array<int, MaxFaceVertices> added{};
     bool refused = false;
     for (std::size_t k = 0; k < taken.size(); ++k) {
