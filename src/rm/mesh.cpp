@@ -167,11 +167,13 @@ HRESULT IDirect3DRMFace::AddVerticesWithNormal(const DWORD* vertices, std::size_
     for (std::size_t k = 0; k < count; ++k)
         if (vertices[k] >= vertexCount)
             return D3DRMERR_BADVALUE;
-    // Each normal is added before its corner, which is then never refused for it.
+    // Each normal is added (as AddNormal adds it, without the call that position-independent
+    // code makes of it) before its corner, which is then never refused for it.
     for (std::size_t k = 0; k < count; ++k) {
-        const int normal = owner->AddNormal(x, y, z);
+        const auto normal = static_cast<std::int32_t>(owner->normals.size());
+        owner->normals.push_back({x, y, z});
         vertexIndices[corners] = static_cast<std::int32_t>(vertices[k]);
-        normalIndices[corners] = static_cast<std::int32_t>(normal);
+        normalIndices[corners] = normal;
         ++corners;
     }
     return D3DRM_OK;

@@ -94,9 +94,6 @@ void Face::takeCorners(std::span<Vertex* const> corners) {
     noteCorners();
 }
 
-void Face::noteCorners() const {
-    FaceTable.renew(*this);
-}
 
 void Face::setColour(int r, int g, int b) {
     storeColour(r, g, b);

@@ -330,6 +330,11 @@ extern FaceTableType FaceTable;
 extern VertexSelectionType VertexSelection;
 extern FaceSelectionType FaceSelection;
 
+// Inline: every face made or loaded comes here.
+inline void Face::noteCorners() const {
+    FaceTable.renew(*this);
+}
+
 // The scene's current MeshHolder (entry 0 of the mesh-holder table). Assumes the
 // retained-mode scene was built.
 MeshHolder& sceneMeshHolder();
