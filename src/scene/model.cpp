@@ -94,7 +94,6 @@ void Face::takeCorners(std::span<Vertex* const> corners) {
     noteCorners();
 }
 
-
 void Face::setColour(int r, int g, int b) {
     storeColour(r, g, b);
     applyColour();
@@ -330,18 +329,20 @@ std::vector<int> facesTouching(const bool* listed) {
     std::size_t found = 0;
     for (int i = 0; i < FaceTable.count; ++i) {
         const CornerList& face = FaceTable.digest(i);
-        bool touches = false;
+        // The flags as numbers, or'ed together without the stops of ||.
+        const auto flag = [listed](std::uint16_t v) { return static_cast<unsigned>(listed[v]); };
+        unsigned touches = 0;
         if (face.count == MaxFaceVertices) {
             const auto& c = face.corner;
             static_assert(MaxFaceVertices == 8);
-            touches = ((listed[c[0]] | listed[c[1]]) | (listed[c[2]] | listed[c[3]])) |
-                      ((listed[c[4]] | listed[c[5]]) | (listed[c[6]] | listed[c[7]]));
+            touches = ((flag(c[0]) | flag(c[1])) | (flag(c[2]) | flag(c[3]))) |
+                      ((flag(c[4]) | flag(c[5])) | (flag(c[6]) | flag(c[7])));
         } else {
             for (std::size_t k = 0; k < face.count; ++k)
-                touches |= listed[face.corner[k]];
+                touches |= flag(face.corner[k]);
         }
         faces[found] = i;
-        found += touches ? 1 : 0;
+        found += touches;
     }
     faces.resize(found);
     return faces;
