@@ -41,7 +41,7 @@ std::string meshMismatch();
 // Empty when the FaceTable's corner list of every face (what picking and the moves read)
 // says what the face record says: its corner count, each corner's meshVertexIndex, naming
 // the vertex the corner points to, and 0 in the unused entries. Otherwise the first face
-// that differs. Part of meshMismatch.
+// that differs. meshMismatch checks this too.
 std::string cornerListMismatch();
 
 } // namespace scene_test
