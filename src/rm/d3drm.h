@@ -177,6 +177,10 @@ public:
     // D3DRMERR_BADVALUE for an index the mesh builder does not have.
     HRESULT SetVertex(DWORD index, D3DVALUE x, D3DVALUE y, D3DVALUE z);
     HRESULT SetNormal(DWORD index, D3DVALUE x, D3DVALUE y, D3DVALUE z);
+    // SetNormal(indices[k], x, y, z) for k = 0 .. count - 1 in turn, with one call for a
+    // face's corners: the same normals and the same state after. D3DRMERR_BADVALUE when any
+    // index was refused (the others are set), D3DRM_OK otherwise.
+    HRESULT SetNormals(const int* indices, std::size_t count, D3DVALUE x, D3DVALUE y, D3DVALUE z);
     // A new face belonging to this mesh builder, not yet among its faces. Its address stays
     // the same until its last Release. E_OUTOFMEMORY (and a null face) when no memory is
     // left for it.
@@ -240,6 +244,12 @@ public:
     // that the face's mesh builder does not have (or when it has none any more), and for a
     // corner beyond MaxFaceCorners.
     HRESULT AddVertexAndNormalIndexed(DWORD vertex, DWORD normal);
+    // For each of the `count` vertices in turn, the mesh builder's AddNormal(x, y, z) and
+    // then AddVertexAndNormalIndexed(vertex, the new normal's index), in one call for a
+    // face's corners: the same normals and corners as those calls. D3DRMERR_BADVALUE,
+    // changing nothing, when any of those calls would refuse its corner.
+    HRESULT AddVerticesWithNormal(const DWORD* vertices, std::size_t count, D3DVALUE x, D3DVALUE y,
+                                  D3DVALUE z);
     // Components 0 to 1 (larger values are kept and saturate when lit).
     HRESULT SetColorRGB(D3DVALUE red, D3DVALUE green, D3DVALUE blue);
 

@@ -63,6 +63,21 @@ HRESULT IDirect3DRMMeshBuilder::SetNormal(DWORD index, D3DVALUE x, D3DVALUE y, D
     return D3DRM_OK;
 }
 
+HRESULT IDirect3DRMMeshBuilder::SetNormals(const int* indices, std::size_t count, D3DVALUE x,
+                                           D3DVALUE y, D3DVALUE z) {
+    HRESULT result = D3DRM_OK;
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto index = static_cast<DWORD>(indices[k]);
+        if (index >= normals.size()) {
+            result = D3DRMERR_BADVALUE;
+            continue;
+        }
+        normals[index] = {x, y, z};
+        forgetShadedNormals();
+    }
+    return result;
+}
+
 void IDirect3DRMMeshBuilder::restartShadedStamps() {
     // After four billion changes the stamps come round again: no old entry may match.
     for (ShadedNormal& entry : shadedNormals)
@@ -140,6 +155,27 @@ HRESULT IDirect3DRMFace::AddVertexAndNormalIndexed(DWORD vertex, DWORD normal) {
     vertexIndices[corners] = static_cast<std::int32_t>(vertex);
     normalIndices[corners] = static_cast<std::int32_t>(normal);
     ++corners;
+    return D3DRM_OK;
+}
+
+HRESULT IDirect3DRMFace::AddVerticesWithNormal(const DWORD* vertices, std::size_t count, D3DVALUE x,
+                                               D3DVALUE y, D3DVALUE z) {
+    IDirect3DRMMeshBuilder* owner = link->owner;
+    if (owner == nullptr || count > static_cast<std::size_t>(MaxFaceCorners - corners))
+        return D3DRMERR_BADVALUE;
+    const std::size_t vertexCount = owner->vertices.size();
+    for (std::size_t k = 0; k < count; ++k)
+        if (vertices[k] >= vertexCount)
+            return D3DRMERR_BADVALUE;
+    // Each normal is added (as AddNormal adds it, without the call that position-independent
+    // code makes of it) before its corner, which is then never refused for it.
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto normal = static_cast<std::int32_t>(owner->normals.size());
+        owner->normals.push_back({x, y, z});
+        vertexIndices[corners] = static_cast<std::int32_t>(vertices[k]);
+        normalIndices[corners] = normal;
+        ++corners;
+    }
     return D3DRM_OK;
 }
 

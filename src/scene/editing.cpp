@@ -107,19 +107,22 @@ void moveSelection(double dx, double dy, double dz) {
     // not from a step in between); and a face none of whose corners moved would get the
     // normal it already has. Later corners count too: they give the normal of a face whose
     // first three corners lie on one line.
-    for (int i = 0; i < FaceTable.count; ++i) {
+    // Only the faces with a moved corner are read, found from the table's corner lists.
+    const std::vector<int> touched = facesTouching(VertexSelection.listed.data());
+    for (std::size_t t = 0; t < touched.size(); ++t) {
+        // The faces are far apart in memory: the line a few faces on is asked for while
+        // this one is worked out.
+        if (t + 4 < touched.size())
+            __builtin_prefetch(&FaceTable[touched[t + 4]].normalIndex);
+        const int i = touched[t];
         Face& face = FaceTable[i];
-        for (int corner = 0; corner < face.vertexCount; ++corner)
-            if (VertexSelection.contains(face.cornerIndex(corner))) {
-                // A face that keeps its normal before or after the move is the one whose
-                // normal an undo cannot compute again: the history hears of it.
-                if (face.keepsNormal)
-                    noteKeptNormal(i, false);
-                face.computeNormal();
-                if (face.keepsNormal)
-                    noteKeptNormal(i, true);
-                break;
-            }
+        // A face that keeps its normal before or after the move is the one whose normal an
+        // undo cannot compute again: the history hears of it.
+        if (face.keepsNormal)
+            noteKeptNormal(i, false);
+        face.computeNormalFrom(FaceTable.digest(i));
+        if (face.keepsNormal)
+            noteKeptNormal(i, true);
     }
 }
 
@@ -181,8 +184,7 @@ void flipSelectedFaces() {
     dropSelectedFaces();
     for (const Reversed& copy : flipped) {
         Face& face = FaceTable.append();
-        face.vertices = copy.corners;
-        face.vertexCount = copy.cornerCount;
+        face.takeCorners(std::span(copy.corners).first(static_cast<std::size_t>(copy.cornerCount)));
         face.storeColour(copy.red, copy.green, copy.blue);
     }
     // rebuild attaches each copy, adds its corners, applies its colour and computes its

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -205,21 +206,6 @@ std::vector<FaceNormal> keptNormals(int count) {
     return kept;
 }
 
-// The faces with a corner among the vertices `listed` flags, in table order.
-std::vector<int> facesTouching(const std::vector<bool>& listed) {
-    std::vector<int> faces;
-    for (int i = 0; i < FaceTable.count; ++i) {
-        const Face& face = FaceTable[i];
-        for (int corner = 0; corner < face.vertexCount; ++corner)
-            if (listed[static_cast<std::size_t>(
-                    face.meshVertexIndex[static_cast<std::size_t>(corner)])]) {
-                faces.push_back(i);
-                break;
-            }
-    }
-    return faces;
-}
-
 void beginMove(OpenStep& open) {
     open.moved = open.vertexSelection;
     open.movedFrom.reserve(open.moved.size());
@@ -362,11 +348,11 @@ void placeAll(std::span<const int> vertices, std::span<const Position> positions
 // computeNormal on every face with a corner among `vertices`, then the kept normals of
 // those that span no plane.
 void renormal(std::span<const int> vertices, std::span<const FaceNormal> flat) {
-    std::vector<bool> listed(static_cast<std::size_t>(VertexTable.count));
+    const auto listed = std::make_unique<bool[]>(static_cast<std::size_t>(VertexTable.count));
     for (const int index : vertices)
         listed[static_cast<std::size_t>(index)] = true;
-    for (const int face : facesTouching(listed))
-        FaceTable[face].computeNormal();
+    for (const int face : facesTouching(listed.get()))
+        FaceTable[face].computeNormalFrom(FaceTable.digest(face));
     for (const FaceNormal& kept : flat)
         setNormal(FaceTable[kept.face], kept.normal);
 }
@@ -374,12 +360,11 @@ void renormal(std::span<const int> vertices, std::span<const FaceNormal> flat) {
 // Gives a new face record the value's corners and colour; it is not yet in any mesh
 // builder.
 void fillFaceRecord(Face& face, const FaceValue& value) {
-    for (int corner = 0; corner < value.cornerCount; ++corner) {
-        const auto slot = static_cast<std::size_t>(corner);
-        face.vertices[slot] = &VertexTable[value.corners[slot]];
-        face.meshVertexIndex[slot] = value.corners[slot];
-    }
-    face.vertexCount = value.cornerCount;
+    std::array<Vertex*, MaxFaceVertices> corners{};
+    const auto cornerCount = static_cast<std::size_t>(value.cornerCount);
+    for (std::size_t corner = 0; corner < cornerCount; ++corner)
+        corners[corner] = &VertexTable[value.corners[corner]];
+    face.takeCorners(std::span(corners).first(cornerCount));
     face.red = value.red;
     face.green = value.green;
     face.blue = value.blue;

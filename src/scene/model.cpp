@@ -41,9 +41,9 @@ Face::Face(Face&& other) noexcept
     : vertexCount(other.vertexCount), meshVertexIndex(other.meshVertexIndex), red(other.red),
       green(other.green), blue(other.blue), vertices(other.vertices),
       meshFace(std::exchange(other.meshFace, nullptr)), owner(other.owner),
-      normalIndex(other.normalIndex), secondRed(other.secondRed), secondBlue(other.secondBlue),
-      secondGreen(other.secondGreen), rebuildMark(other.rebuildMark), faceIndex(other.faceIndex),
-      keepsNormal(std::exchange(other.keepsNormal, false)) {}
+      normalIndex(other.normalIndex), keepsNormal(std::exchange(other.keepsNormal, false)),
+      secondRed(other.secondRed), secondBlue(other.secondBlue), secondGreen(other.secondGreen),
+      rebuildMark(other.rebuildMark), faceIndex(other.faceIndex) {}
 
 Face::~Face() {
     if (keepsNormal)
@@ -79,7 +79,19 @@ int Face::addVertex(Vertex& vertex) {
     }
     ++vertexCount;
     ++owner->normalCount;
+    noteCorners();
     return 1;
+}
+
+void Face::takeCorners(std::span<Vertex* const> corners) {
+    assert(corners.size() <= MaxFaceVertices);
+    vertices.fill(nullptr);
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        vertices[k] = corners[k];
+        meshVertexIndex[k] = corners[k]->meshIndex;
+    }
+    vertexCount = static_cast<int>(corners.size());
+    noteCorners();
 }
 
 void Face::setColour(int r, int g, int b) {
@@ -124,13 +136,19 @@ std::optional<Direction> planeNormal(const Vertex& p0, const Vertex& pj, const V
 // The pairs in the order (1, 2), (1, 3), ..., (2, 3), ...: the first three corners decide
 // whenever they span a plane, and a face that starts along a line still gets the plane its
 // later corners give it.
-std::optional<Direction> faceNormal(std::span<Vertex* const> corners) {
+// `corner(k)` is corner k's vertex, k < count.
+template <class Corner>
+std::optional<Direction> faceNormalOf(std::size_t count, Corner corner) {
     std::optional<Direction> n;
-    const std::size_t count = corners.size();
     for (std::size_t j = 1; !n && j + 1 < count; ++j)
         for (std::size_t k = j + 1; !n && k < count; ++k)
-            n = planeNormal(*corners[0], *corners[j], *corners[k]);
+            n = planeNormal(corner(0), corner(j), corner(k));
     return n;
+}
+
+std::optional<Direction> faceNormal(std::span<Vertex* const> corners) {
+    return faceNormalOf(corners.size(),
+                        [corners](std::size_t k) -> const Vertex& { return *corners[k]; });
 }
 
 // Counts or uncounts the face among those that keep their normal.
@@ -142,18 +160,35 @@ void noteKeepsNormal(Face& face, bool keeps) {
 
 } // namespace
 
-void Face::computeNormal() {
-    assert(vertexCount >= 3);
-    const std::optional<Direction> n =
-        faceNormal(std::span(vertices).first(static_cast<std::size_t>(vertexCount)));
+namespace {
+
+// The end of computeNormal once the normal is known (or known not to exist) for the
+// face's `count` corners.
+void setNormals(Face& face, std::size_t count, const std::optional<Direction>& n) {
     // Every corner on one line: there is no plane, and the face keeps the normals it had.
-    noteKeepsNormal(*this, !n);
+    noteKeepsNormal(face, !n);
     if (!n)
         return;
-    for (int corner = 0; corner < vertexCount; ++corner)
-        owner->meshBuilder->SetNormal(
-            static_cast<rm::DWORD>(normalIndex[static_cast<std::size_t>(corner)]),
-            static_cast<float>(n->x), static_cast<float>(n->y), static_cast<float>(n->z));
+    const auto nx = static_cast<float>(n->x);
+    const auto ny = static_cast<float>(n->y);
+    const auto nz = static_cast<float>(n->z);
+    face.owner->meshBuilder->SetNormals(face.normalIndex.data(), count, nx, ny, nz);
+}
+
+} // namespace
+
+void Face::computeNormal() {
+    assert(vertexCount >= 3);
+    const auto count = static_cast<std::size_t>(vertexCount);
+    setNormals(*this, count, faceNormal(std::span(vertices).first(count)));
+}
+
+void Face::computeNormalFrom(const CornerList& corners) {
+    assert(corners.count >= 3 && corners == CornerList::of(*this));
+    setNormals(*this, corners.count,
+               faceNormalOf(corners.count, [&corners](std::size_t k) -> const Vertex& {
+                   return VertexTable[corners.corner[k]];
+               }));
 }
 
 void Face::addCornersWithNormal(std::span<Vertex* const> corners) {
@@ -168,6 +203,27 @@ void Face::addCornersWithNormal(std::span<Vertex* const> corners) {
     const float ny = n ? static_cast<float>(n->y) : 1.0F;
     const float nz = n ? static_cast<float>(n->z) : 0.0F;
     rm::IDirect3DRMMeshBuilder* builder = owner->meshBuilder;
+    // With the holder's count of normals that of the builder (a refused corner is the only
+    // way they part), corner k's normal is the builder's next one: the builder takes all
+    // the corners in one call, or refuses them all, changing nothing, and they go one by
+    // one below.
+    if (meshFace != nullptr && builder->GetNormalCount() == owner->normalCount) {
+        std::array<rm::DWORD, MaxFaceVertices> indices{};
+        for (std::size_t k = 0; k < taken.size(); ++k)
+            indices[k] = static_cast<rm::DWORD>(taken[k]->meshIndex);
+        if (!FAILED(meshFace->AddVerticesWithNormal(indices.data(), taken.size(), nx, ny, nz))) {
+            for (std::size_t k = 0; k < taken.size(); ++k) {
+                vertices[k] = taken[k];
+                meshVertexIndex[k] = taken[k]->meshIndex;
+                normalIndex[k] = owner->normalCount++;
+            }
+            vertexCount = static_cast<int>(taken.size());
+            noteCorners();
+            if (vertexCount >= 3)
+                noteKeepsNormal(*this, !n);
+            return;
+        }
+    }
     std::array<int, MaxFaceVertices> added{};
     bool refused = false;
     for (std::size_t k = 0; k < taken.size(); ++k) {
@@ -187,6 +243,7 @@ void Face::addCornersWithNormal(std::span<Vertex* const> corners) {
         ++vertexCount;
         ++owner->normalCount;
     }
+    noteCorners();
     if (refused) {
         // The normal was worked out for corners the face did not all take: the normals go
         // back to the placeholders addVertex gives, and computeNormal does the rest.
@@ -263,6 +320,32 @@ int appendVertex(double x, double y, double z) {
     const int slot = VertexTable.count;
     VertexTable.append().attach(sceneMeshHolder(), x, y, z, slot);
     return 1;
+}
+
+std::vector<int> facesTouching(const bool* listed) {
+    // Every index is written and the count moves on only for a face found: whether a face
+    // is found is a coin toss for a move's walk, which a branch would guess wrong often.
+    std::vector<int> faces(static_cast<std::size_t>(FaceTable.count));
+    std::size_t found = 0;
+    for (int i = 0; i < FaceTable.count; ++i) {
+        const CornerList& face = FaceTable.digest(i);
+        // The flags as numbers, or'ed together without the stops of ||.
+        const auto flag = [listed](std::uint16_t v) { return static_cast<unsigned>(listed[v]); };
+        unsigned touches = 0;
+        if (face.count == MaxFaceVertices) {
+            const auto& c = face.corner;
+            static_assert(MaxFaceVertices == 8);
+            touches = ((flag(c[0]) | flag(c[1])) | (flag(c[2]) | flag(c[3]))) |
+                      ((flag(c[4]) | flag(c[5])) | (flag(c[6]) | flag(c[7])));
+        } else {
+            for (std::size_t k = 0; k < face.count; ++k)
+                touches |= flag(face.corner[k]);
+        }
+        faces[found] = i;
+        found += touches;
+    }
+    faces.resize(found);
+    return faces;
 }
 
 void clearVertexSelection() {

@@ -11,11 +11,14 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <span>
 #include <utility>
+#include <vector>
 
 class MeshHolder;
+struct CornerList;
 
 constexpr int MaxVertices = 32000;
 constexpr int MaxFaces = 32000;
@@ -63,15 +66,17 @@ public:
     std::array<Vertex*, MaxFaceVertices> vertices{};
     rm::IDirect3DRMFace* meshFace = nullptr; // one reference, released by the destructor
     MeshHolder* owner = nullptr;
+    // What a move writes of each face it turns, on one cache line: the owner, the
+    // normals' indices and keepsNormal (the corners it reads from the table's corner list).
     std::array<int, MaxFaceVertices> normalIndex{};
+    // Set by computeNormal when the corners span no plane, so that the face kept the normal
+    // it had: its positions alone cannot give that normal back (the history keeps it).
+    bool keepsNormal = false;
     double secondRed = 255;
     double secondBlue = 255;
     double secondGreen = 255;
     int rebuildMark = 0;
     int faceIndex = 0; // position among the faces added to the owner's mesh builder
-    // Set by computeNormal when the corners span no plane, so that the face kept the normal
-    // it had: its positions alone cannot give that normal back (the history keeps it).
-    bool keepsNormal = false;
     // How many faces, wherever they are, have keepsNormal set: almost always none, so that
     // whoever looks for them need not look at every face.
     static int keepingNormalCount;
@@ -103,6 +108,10 @@ public:
     // instead of a placeholder written over afterwards, which halves the normal writes of
     // every face made. Assumes vertexCount == 0 and a face attached to its holder.
     void addCornersWithNormal(std::span<Vertex* const> corners);
+    // Makes `corners` (at most 8) the face's corners, their mesh indices its
+    // meshVertexIndex, without the mesh builder: for a record that a rebuild of the mesh
+    // builder will attach. Assumes live vertices.
+    void takeCorners(std::span<Vertex* const> corners);
     // Stores the colour and sends it, divided by 255, to the mesh face.
     void setColour(int r, int g, int b);
     // Stores the colour only.
@@ -117,6 +126,11 @@ public:
     // normals are left as they are, so no NaN reaches the mesh builder, and keepsNormal is
     // set (cleared when a normal is set). Needs 3 corners.
     void computeNormal();
+    // computeNormal, with the corners read from `corners`, which must be this face's
+    // corner list (FaceTable.digest of its index): the same normals, the same keepsNormal,
+    // but the face's corner pointers are not read, so a walk over the corner lists touches
+    // only the cache line of the face that the move writes.
+    void computeNormalFrom(const CornerList& corners);
     // Re-creates the face in `holder` after the old mesh builder was discarded: the old
     // mesh face is released, the corners are added again in their order, the stored
     // colour applied and the normal computed. Returns 1.
@@ -128,6 +142,47 @@ public:
     double maxY() const;
     double minZ() const;
     double maxZ() const;
+
+private:
+    // Every member that changes the corners ends here, so that the FaceTable's corner
+    // list of this face (when it is one of the table's) follows.
+    void noteCorners() const;
+};
+
+// A face's corners as VertexTable indices and their count, in 18 bytes: the walks over
+// every face that need only the corners (picking, finding the faces a move touched) read
+// these, side by side, instead of one cache line of each 256-byte face record.
+struct CornerList {
+    std::array<std::uint16_t, MaxFaceVertices> corner{}; // unused entries are 0
+    std::uint16_t count = 0;
+
+    // Face::cornerIndex of every corner and the face's vertexCount.
+    static CornerList of(const Face& face) {
+        CornerList list;
+        list.count = static_cast<std::uint16_t>(face.vertexCount);
+        for (int k = 0; k < face.vertexCount; ++k)
+            list.corner[static_cast<std::size_t>(k)] =
+                static_cast<std::uint16_t>(face.cornerIndex(k));
+        return list;
+    }
+    bool operator==(const CornerList&) const = default;
+};
+static_assert(MaxVertices <= 65536, "a corner list names vertices in 16 bits");
+
+// What a RecordTable keeps of each record besides the record: nothing.
+struct NoDigest {
+    struct Entry {};
+    static constexpr bool kept = false;
+    template <class Record>
+    static Entry of(const Record&) {
+        return {};
+    }
+};
+// The FaceTable keeps each face's CornerList.
+struct CornerDigest {
+    using Entry = CornerList;
+    static constexpr bool kept = true;
+    static Entry of(const Face& face) { return CornerList::of(face); }
 };
 
 // Owns its records, which live in one block inside the table, record `index` at the same
@@ -136,7 +191,12 @@ public:
 // object. The block is part of the table itself, so a table is for static storage (the
 // program's two are globals): pages of it that no record ever used take no memory.
 // `count` is read by anyone and changed only by the functions below.
-template <class Record, int Capacity>
+//
+// With a Digest that keeps one, the table also keeps Digest::of(record) of every live
+// record, side by side in index order (digest(index)): renewed when a record is made or
+// moved by the table, and by renew(record) for a record changed in place, which the
+// record's own members that change what the digest says call.
+template <class Record, int Capacity, class Digest = NoDigest>
 class RecordTable {
 public:
     int count = 0;
@@ -150,10 +210,28 @@ public:
     // Record `index`; assumes 0 <= index < count.
     Record& operator[](int index) const { return *slot(index); }
 
+    using DigestEntry = typename Digest::Entry;
+    // Digest::of(record `index`) as of its last renewal; assumes 0 <= index < count.
+    const DigestEntry& digest(int index) const { return digests[static_cast<std::size_t>(index)]; }
+    // Renews the digest of `record` when it is a live record of this table; any other
+    // record is left alone.
+    void renew(const Record& record) {
+        if constexpr (Digest::kept) {
+            const auto* first = reinterpret_cast<const std::byte*>(storage);
+            const auto* at = reinterpret_cast<const std::byte*>(&record);
+            if (at < first || at >= first + sizeof(Record) * static_cast<std::size_t>(count))
+                return;
+            const auto index = static_cast<std::size_t>(at - first) / sizeof(Record);
+            digests[index] = Digest::of(record);
+        }
+    }
+
     // Constructs a default record in slot `count`, counts it and returns it. Assumes
     // count < Capacity.
     Record& append() {
         Record* record = ::new (place(count)) Record();
+        if constexpr (Digest::kept)
+            digests[static_cast<std::size_t>(count)] = Digest::of(*record);
         ++count;
         return *record;
     }
@@ -201,7 +279,9 @@ public:
         count += added;
         for (int target = count - 1; added > 0; --target) {
             if (isNew(target)) {
-                ::new (place(target)) Record();
+                const Record* record = ::new (place(target)) Record();
+                if constexpr (Digest::kept)
+                    digests[static_cast<std::size_t>(target)] = Digest::of(*record);
                 --added;
             } else {
                 relocate(*slot(source--), target);
@@ -218,11 +298,14 @@ private:
     Record* slot(int index) const { return std::launder(static_cast<Record*>(place(index))); }
     // Moves `record` into the empty slot `index` and ends the moved-from object.
     void relocate(Record& record, int index) {
-        ::new (place(index)) Record(std::move(record));
+        const Record* moved = ::new (place(index)) Record(std::move(record));
         record.~Record();
+        if constexpr (Digest::kept)
+            digests[static_cast<std::size_t>(index)] = Digest::of(*moved);
     }
 
     alignas(Record) std::byte storage[sizeof(Record) * static_cast<std::size_t>(Capacity)];
+    std::array<DigestEntry, Digest::kept ? static_cast<std::size_t>(Capacity) : 0> digests{};
 };
 
 // Table indices in the order they were selected, each at most once, with a membership
@@ -238,7 +321,7 @@ struct IndexSelection {
 };
 
 using VertexTableType = RecordTable<Vertex, MaxVertices>;
-using FaceTableType = RecordTable<Face, MaxFaces>;
+using FaceTableType = RecordTable<Face, MaxFaces, CornerDigest>;
 using VertexSelectionType = IndexSelection<MaxVertices>;
 using FaceSelectionType = IndexSelection<MaxFaces>;
 
@@ -246,6 +329,11 @@ extern VertexTableType VertexTable;
 extern FaceTableType FaceTable;
 extern VertexSelectionType VertexSelection;
 extern FaceSelectionType FaceSelection;
+
+// Inline: every face made or loaded comes here.
+inline void Face::noteCorners() const {
+    FaceTable.renew(*this);
+}
 
 // The scene's current MeshHolder (entry 0 of the mesh-holder table). Assumes the
 // retained-mode scene was built.
@@ -265,6 +353,10 @@ inline bool isVertexPosition(double x, double y, double z) {
 // MeshHolder. Returns 1, or 0 without any change when the table is full or the position
 // fails isVertexPosition.
 int appendVertex(double x, double y, double z);
+// The indices, in table order, of the faces with a corner whose entry in `listed` (by
+// VertexTable index, VertexTable.count entries) is true. Reads only the table's corner
+// lists, and takes no branch that depends on the flags but one per face found.
+std::vector<int> facesTouching(const bool* listed);
 // Sets displayState 1 on every selected vertex, then empties VertexSelection.
 void clearVertexSelection();
 // Removes `index` from VertexSelection (later entries keep their order) and shows it as

@@ -24,14 +24,20 @@ float Vertex::*coordinateOf(int axis) {
     return axis == 0 ? &Vertex::x : axis == 1 ? &Vertex::y : &Vertex::z;
 }
 
+// The picking reads a face only through its corner list (FaceTable.digest): the corners'
+// vertices, side by side, and never the 256-byte face record.
+const Vertex& cornerVertex(const CornerList& face, std::size_t k) {
+    return VertexTable[face.corner[k]];
+}
+
 // The extremes of one world axis over a face's corners, as minX .. maxZ give them: the
 // running value starts at corner 0 and only a strictly smaller (larger) one replaces it.
-void extremes(const Face& face, int axis, double& low, double& high) {
+void extremes(const CornerList& face, int axis, double& low, double& high) {
     float Vertex::*const coordinate = coordinateOf(axis);
-    float least = (*face.vertices[0]).*coordinate;
+    float least = cornerVertex(face, 0).*coordinate;
     float most = least;
-    for (std::size_t k = 1; k < static_cast<std::size_t>(face.vertexCount); ++k) {
-        const float c = (*face.vertices[k]).*coordinate;
+    for (std::size_t k = 1; k < face.count; ++k) {
+        const float c = cornerVertex(face, k).*coordinate;
         if (c < least)
             least = c;
         if (c > most)
@@ -43,7 +49,7 @@ void extremes(const Face& face, int axis, double& low, double& high) {
 
 // The screen span, ordered, of a face's extremes on one world axis shown with `sign` along
 // `shownAlong`.
-void screenSpan(const Face& face, int axis, double sign, ViewId view, ScreenAxis shownAlong,
+void screenSpan(const CornerList& face, int axis, double sign, ViewId view, ScreenAxis shownAlong,
                 std::int32_t& low, std::int32_t& high) {
     double least = 0;
     double most = 0;
@@ -114,23 +120,58 @@ public:
     // value lies below lowBelow exactly when some corner's does, and its greatest reaches
     // highReaching exactly when some corner's does. A NaN corner takes no part, as in
     // the extremes, but for the first, whose NaN makes both extremes NaN (holds itself).
-    bool holdsQuickly(const Face& face) const {
+    bool holdsQuickly(const CornerList& face) const {
         if (!inFloats)
             return holds(face);
         float Vertex::*const coordinate = coordinateOf(worldAxis);
-        if (std::isnan((*face.vertices[0]).*coordinate))
+        if (std::isnan(cornerVertex(face, 0).*coordinate))
             return holds(face);
         bool below = false;
         bool reaching = false;
-        for (std::size_t k = 0; k < static_cast<std::size_t>(face.vertexCount); ++k) {
-            const float shown = (*face.vertices[k]).*coordinate * floatSign;
+        for (std::size_t k = 0; k < face.count; ++k) {
+            const float shown = cornerVertex(face, k).*coordinate * floatSign;
             below |= shown < floatLowBelow;
             reaching |= shown >= floatHighReaching;
         }
         return below && reaching;
     }
 
-    bool holds(const Face& face) const {
+    // What holdsQuickly asks of one corner, as bits of a byte: Below when the shown value
+    // lies below floatLowBelow, Reaching when it reaches floatHighReaching, NotANumber for a
+    // NaN. Only when the span is told in floats.
+    static constexpr std::uint8_t Below = 1;
+    static constexpr std::uint8_t Reaching = 2;
+    static constexpr std::uint8_t NotANumber = 4;
+    bool inFloatsOnly() const { return inFloats; }
+    std::uint8_t sideOf(const Vertex& vertex) const {
+        const float c = vertex.*coordinateOf(worldAxis);
+        const float shown = c * floatSign;
+        return static_cast<std::uint8_t>((shown < floatLowBelow ? Below : 0) |
+                                         (shown >= floatHighReaching ? Reaching : 0) |
+                                         (std::isnan(c) ? NotANumber : 0));
+    }
+    // holdsQuickly, from each vertex's sideOf (`sides`, by VertexTable index): the same
+    // answer, one byte read a corner. Assumes inFloatsOnly().
+    bool holdsBySides(const CornerList& face, const std::uint8_t* sides) const {
+        if ((sides[face.corner[0]] & NotANumber) != 0)
+            return holds(face);
+        std::uint8_t seen = 0;
+        if (face.count == MaxFaceVertices) {
+            // Every face at capacity: eight reads with no loop to run, in pairs that do not
+            // wait for one another.
+            const auto& c = face.corner;
+            static_assert(MaxFaceVertices == 8);
+            seen = static_cast<std::uint8_t>(
+                ((sides[c[0]] | sides[c[1]]) | (sides[c[2]] | sides[c[3]])) |
+                ((sides[c[4]] | sides[c[5]]) | (sides[c[6]] | sides[c[7]])));
+        } else {
+            for (std::size_t k = 0; k < face.count; ++k)
+                seen |= sides[face.corner[k]];
+        }
+        return (seen & (Below | Reaching)) == (Below | Reaching);
+    }
+
+    bool holds(const CornerList& face) const {
         double least = 0;
         double most = 0;
         extremes(face, worldAxis, least, most);
@@ -176,9 +217,9 @@ private:
     float floatHighReaching = 0;
 };
 
-bool hasHiddenCorner(const Face& face) {
-    for (int k = 0; k < face.vertexCount; ++k)
-        if (face.vertices[static_cast<std::size_t>(k)]->hidden != 0)
+bool hasHiddenCorner(const CornerList& face) {
+    for (std::size_t k = 0; k < face.count; ++k)
+        if (cornerVertex(face, k).hidden != 0)
             return true;
     return false;
 }
@@ -230,26 +271,36 @@ int pickFace(ViewId view) {
     const int py = static_cast<int>(my);
     const StrictSpan across(mx, axes.horizontal, axes.horizontalSign, view, ScreenAxis::Across);
     const StrictSpan down(my, axes.vertical, axes.verticalSign, view, ScreenAxis::Down);
+    // Each vertex's side of the horizontal span worked out once, not once for each of the
+    // (about eight) faces it is a corner of: a face then costs a byte a corner.
+    std::vector<std::uint8_t> sides;
+    if (across.inFloatsOnly()) {
+        sides.resize(static_cast<std::size_t>(VertexTable.count));
+        for (int v = 0; v < VertexTable.count; ++v)
+            sides[static_cast<std::size_t>(v)] = across.sideOf(VertexTable[v]);
+    }
     std::array<ScreenPoint, MaxFaceVertices> corners{};
     int best = -1;
     double bestKey = 0;
     for (int i = 0; i < FaceTable.count; ++i) {
-        const Face& face = FaceTable[i];
-        if (face.vertexCount == 0)
+        const CornerList& face = FaceTable.digest(i);
+        if (face.count == 0)
             continue;
         // The horizontal extent first: it alone turns away all but a narrow column of
         // faces.
-        if (!across.holdsQuickly(face) || !down.holdsQuickly(face))
+        const bool acrossHolds =
+            sides.empty() ? across.holdsQuickly(face) : across.holdsBySides(face, sides.data());
+        if (!acrossHolds || !down.holdsQuickly(face))
             continue;
         if (hasHiddenCorner(face))
             continue;
-        for (std::size_t k = 0; k < static_cast<std::size_t>(face.vertexCount); ++k)
-            corners[k] = worldToScreen(*face.vertices[k], view);
-        if (!holdsPixel(corners, face.vertexCount, px, py))
+        for (std::size_t k = 0; k < face.count; ++k)
+            corners[k] = worldToScreen(cornerVertex(face, k), view);
+        if (!holdsPixel(corners, face.count, px, py))
             continue;
         double key = 0;
-        for (int k = 0; k < face.vertexCount; ++k)
-            key += depthOf(*face.vertices[static_cast<std::size_t>(k)], axes.depth);
+        for (std::size_t k = 0; k < face.count; ++k)
+            key += depthOf(cornerVertex(face, k), axes.depth);
         if (best < 0 || nearer(key, bestKey, axes.nearestIsLargest)) {
             best = i;
             bestKey = key;

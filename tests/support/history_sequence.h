@@ -72,6 +72,16 @@ inline std::string builderMismatch() {
         if (FaceTable[i].owner != &holder ||
             builder.face(FaceTable[i].faceIndex) != FaceTable[i].meshFace)
             return "face " + std::to_string(i);
+    // The table's corner lists, which picking and the moves read instead of the records.
+    for (int i = 0; i < FaceTable.count; ++i) {
+        const Face& face = FaceTable[i];
+        bool pointsThere = true;
+        for (int k = 0; k < face.vertexCount; ++k)
+            pointsThere = pointsThere && face.vertices[static_cast<std::size_t>(k)] ==
+                                             &VertexTable[face.cornerIndex(k)];
+        if (!pointsThere || !(FaceTable.digest(i) == CornerList::of(face)))
+            return "face " + std::to_string(i) + " corner list";
+    }
     int listed = 0;
     for (int i = 0; i < VertexTable.count; ++i)
         listed += VertexSelection.contains(i) ? 1 : 0;

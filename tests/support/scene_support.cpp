@@ -78,8 +78,26 @@ void writeFileBytes(const std::filesystem::path& path, const std::vector<std::ui
               static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string cornerListMismatch() {
+    for (int i = 0; i < FaceTable.count; ++i) {
+        const Face& f = FaceTable[i];
+        const CornerList& listed = FaceTable.digest(i);
+        bool matches = listed.count == f.vertexCount;
+        for (std::size_t c = 0; c < MaxFaceVertices; ++c) {
+            const bool used = c < static_cast<std::size_t>(f.vertexCount);
+            if (listed.corner[c] != (used ? f.meshVertexIndex[c] : 0) ||
+                (used && &VertexTable[listed.corner[c]] != f.vertices[c]))
+                matches = false;
+        }
+        if (!matches)
+            return "face " + std::to_string(i) + " corner list; ";
+    }
+    return "";
+}
+
 std::string meshMismatch() {
     std::ostringstream out;
+    out << cornerListMismatch();
     const MeshHolder& holder = sceneMeshHolder();
     const rm::IDirect3DRMMeshBuilder* builder = holder.meshBuilder;
     if (builder == nullptr)

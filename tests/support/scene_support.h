@@ -38,4 +38,10 @@ void writeFileBytes(const std::filesystem::path& path, const std::vector<std::ui
 // selections consistent with their flags and displayState. Otherwise what differs.
 std::string meshMismatch();
 
+// Empty when the FaceTable's corner list of every face (what picking and the moves read)
+// says what the face record says: its corner count, each corner's meshVertexIndex, naming
+// the vertex the corner points to, and 0 in the unused entries. Otherwise the first face
+// that differs. meshMismatch checks this too.
+std::string cornerListMismatch();
+
 } // namespace scene_test

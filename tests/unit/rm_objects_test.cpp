@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -279,6 +280,76 @@ TEST_F(EngineObjects, MeshBuilderIndicesCountFromZeroInAddingOrder) {
     EXPECT_EQ(first->GetVertexCount(), MaxFaceCorners);
     EXPECT_EQ(first->Release(), 0u);
     EXPECT_EQ(second->Release(), 0u);
+}
+
+// A face's corners with their normal in one call, and several normals set in one call:
+// what the calls one by one leave, checked on two mesh builders side by side; a batch
+// with any corner that its call would refuse changes nothing. Each case: the corners the
+// face has first, the vertices of the batch, whether it is taken.
+TEST_F(EngineObjects, BatchedCornersAndNormalsLeaveWhatTheCallsOneByOneLeave) {
+    struct Case {
+        const char* name;
+        int cornersBefore;
+        std::vector<DWORD> vertices;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a triangle", 0, {0, 1, 2}, true},
+        {"eight corners", 0, {0, 1, 2, 3, 4, 0, 1, 2}, true},
+        {"after corners added one by one", 3, {4, 3, 2}, true},
+        {"up to the last corner", 6, {1, 2}, true},
+        {"none", 0, {}, true},
+        {"one corner too many", 6, {1, 2, 3}, false},
+        {"a vertex the builder does not have", 0, {0, 5, 1}, false},
+    };
+    const float nx = 0.125f, ny = -0.5f, nz = 0.75f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDirect3DRMMeshBuilder* meshes[2] = {};
+        IDirect3DRMFace* faces[2] = {};
+        for (int m = 0; m < 2; ++m) {
+            ASSERT_EQ(engine->CreateMeshBuilder(&meshes[m]), D3DRM_OK);
+            for (int v = 0; v < 5; ++v)
+                meshes[m]->AddVertex(static_cast<float>(v), 0, 0);
+            meshes[m]->AddNormal(1, 0, 0);
+            ASSERT_EQ(meshes[m]->CreateFace(&faces[m]), D3DRM_OK);
+            ASSERT_EQ(meshes[m]->AddFace(faces[m]), D3DRM_OK);
+            for (int k = 0; k < c.cornersBefore; ++k)
+                ASSERT_EQ(faces[m]->AddVertexAndNormalIndexed(static_cast<DWORD>(k % 5), 0),
+                          D3DRM_OK);
+        }
+        EXPECT_EQ(faces[0]->AddVerticesWithNormal(c.vertices.data(), c.vertices.size(), nx, ny, nz),
+                  c.taken ? D3DRM_OK : D3DRMERR_BADVALUE);
+        if (c.taken)
+            for (const DWORD vertex : c.vertices) {
+                const int normal = meshes[1]->AddNormal(nx, ny, nz);
+                EXPECT_EQ(faces[1]->AddVertexAndNormalIndexed(vertex, static_cast<DWORD>(normal)),
+                          D3DRM_OK);
+            }
+        ASSERT_EQ(meshes[0]->GetNormalCount(), meshes[1]->GetNormalCount());
+        ASSERT_EQ(faces[0]->GetVertexCount(), faces[1]->GetVertexCount());
+        for (int k = 0; k < faces[0]->GetVertexCount(); ++k) {
+            EXPECT_EQ(faces[0]->vertexIndex(k), faces[1]->vertexIndex(k)) << k;
+            EXPECT_EQ(faces[0]->normalIndex(k), faces[1]->normalIndex(k)) << k;
+        }
+        // Normals set together, one of them out of range, and one by one.
+        const int indices[] = {meshes[0]->GetNormalCount() - 1, 0, 40, 0};
+        EXPECT_EQ(meshes[0]->SetNormals(indices, std::size(indices), 0, 0, -1), D3DRMERR_BADVALUE);
+        for (const int index : indices)
+            meshes[1]->SetNormal(static_cast<DWORD>(index), 0, 0, -1);
+        EXPECT_EQ(meshes[0]->SetNormals(indices, 2, 0.5f, 0, 0), D3DRM_OK);
+        for (std::size_t k = 0; k < 2; ++k)
+            meshes[1]->SetNormal(static_cast<DWORD>(indices[k]), 0.5f, 0, 0);
+        for (int n = 0; n < meshes[0]->GetNormalCount(); ++n) {
+            const D3DVECTOR a = meshes[0]->normal(n);
+            const D3DVECTOR b = meshes[1]->normal(n);
+            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "normal " << n;
+        }
+        for (int m = 0; m < 2; ++m) {
+            meshes[m]->Release();
+            faces[m]->Release();
+        }
+    }
 }
 
 // Thousands of faces, vertices and normals: more than one block of each, whose entries must

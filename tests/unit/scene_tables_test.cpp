@@ -20,6 +20,7 @@
 
 namespace {
 
+using scene_test::cornerListMismatch;
 using scene_test::meshMismatch;
 using scene_test::resetScene;
 
@@ -195,6 +196,7 @@ TEST_P(Compaction, KeepsTheOrderAndEveryFieldAndReleasesTheDroppedMeshFaces) {
         after.push_back(fieldsOf(FaceTable[f]));
     EXPECT_TRUE(after == expected);
     EXPECT_TRUE(told == expected);
+    EXPECT_EQ(cornerListMismatch(), "");
     EXPECT_EQ(Face::keepingNormalCount, expectedCounted);
     for (const FaceFields& face : before)
         face.meshFace->Release();
@@ -227,6 +229,7 @@ TEST(RecordTables, InsertionOpensNewRecordsAndMovesTheOthersUpUnchanged) {
         }
     }
     EXPECT_EQ(Face::keepingNormalCount, counted);
+    EXPECT_EQ(cornerListMismatch(), "");
     resetScene();
 }
 
@@ -260,6 +263,7 @@ TEST(RecordTables, TruncationDestroysTheTailAndReleasesItsMeshFaces) {
     // A record made after the truncation takes the freed slot.
     makeFace({0, 1, 2});
     EXPECT_EQ(&FaceTable[5], first + 5);
+    EXPECT_EQ(cornerListMismatch(), "");
     FaceTable.truncate(0);
     EXPECT_EQ(Face::keepingNormalCount, counted - 2);
     // The mesh builder's reference and the test's are left.

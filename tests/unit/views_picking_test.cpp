@@ -2,6 +2,7 @@
 // first, and the vertices inside a fence.
 #include "platform/region.h"
 #include "scene/editing.h"
+#include "scene/history.h"
 #include "scene/holders.h"
 #include "scene/model.h"
 #include "views/geometry.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
@@ -277,6 +279,78 @@ TEST_F(PickingTest, FacePickAgreesWithThePlainWayOnPixelBorders) {
                     << "view " << view << " mouse " << mousePixel.x << "," << mousePixel.y;
             }
     }
+}
+
+// Faces of every corner count from 3 to 8, sharing corners from one pool of vertices on and
+// beside the pixel borders about the mouse, as the capacity scene's faces share theirs;
+// then the same after faces were deleted, flipped and the deletion undone, which move and
+// renumber the faces whose corners the pick reads. Each case is a corner count, or 0 for
+// a mix of all of them.
+TEST_F(PickingTest, FacePickAgreesWithThePlainWayForEveryCornerCount) {
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> pixel(95, 105);
+    std::uniform_int_distribution<int> nudge(-2, 2);
+    auto world = [&] {
+        float value = static_cast<float>(pixel(random) / 12.5 - 10);
+        for (int n = nudge(random); n != 0; n += n < 0 ? 1 : -1)
+            value = std::nextafter(value, n < 0 ? -100.0f : 100.0f);
+        return value;
+    };
+    const auto agrees = [&](const char* when, int cornerCount) {
+        for (ViewId view = FirstView; view <= LastView; ++view)
+            for (int m = 0; m < 6; ++m) {
+                mouseAt(view, pixel(random), pixel(random));
+                const int expected = referencePickFace(view);
+                clearFaceSelection();
+                EXPECT_EQ(pickFace(view), expected)
+                    << when << ", " << cornerCount << " corners, view " << view << " mouse "
+                    << mousePixel.x << "," << mousePixel.y;
+            }
+    };
+    for (const int cornerCount : {3, 4, 5, 6, 7, 8, 0}) {
+        for (int round = 0; round < 8; ++round) {
+            newScene();
+            clearHistory();
+            for (int v = 0; v < 40; ++v)
+                vertex(world(), world(), world());
+            std::uniform_int_distribution<int> pooled(0, 39);
+            for (int f = 0; f < 30; ++f) {
+                const int corners = cornerCount != 0 ? cornerCount : 3 + f % 6;
+                std::vector<int> listed;
+                while (static_cast<int>(listed.size()) < corners) {
+                    const int index = pooled(random);
+                    if (std::find(listed.begin(), listed.end(), index) == listed.end())
+                        listed.push_back(index);
+                }
+                clearVertexSelection();
+                for (int index : listed)
+                    toggleVertexSelection(index);
+                ASSERT_EQ(createFaceFromSelection(), 1);
+            }
+            clearVertexSelection();
+            agrees("made", cornerCount);
+            // The selection first: a step remembers the faces its operation will take.
+            for (int f = 0; f < FaceTable.count; f += 3)
+                selectFace(f);
+            beginStep(StepName::Delete);
+            deleteSelectedFaces();
+            finishStep();
+            agrees("after a deletion", cornerCount);
+            for (int f = 0; f < FaceTable.count; f += 4)
+                selectFace(f);
+            beginStep(StepName::Flip);
+            flipSelectedFaces();
+            finishStep();
+            agrees("after a flip", cornerCount);
+            ASSERT_EQ(undoStep(), 1);
+            agrees("after the flip's undo", cornerCount);
+            ASSERT_EQ(undoStep(), 1);
+            agrees("after the deletion's undo", cornerCount);
+            ASSERT_EQ(redoStep(), 1);
+            agrees("after the deletion's redo", cornerCount);
+        }
+    }
+    clearHistory();
 }
 
 // Zoomed and panned, each test works in the view's own mapping: a small face far from the
