@@ -17,6 +17,7 @@
 #include "platform/types.h"
 #include "rm/block_array.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <new>
@@ -199,6 +200,11 @@ public:
     D3DVECTOR normal(int index) const;
     IDirect3DRMFace* face(int index) const;
 
+    // As if changes had been made until the renderer's stamp of this mesh builder's normals
+    // reached `stamp` (at least 1), so that a test can bring the stamps round after four
+    // billion changes without making them. The stamps of the entries kept are not touched.
+    void advanceShadedStamp(std::uint32_t stamp) { shadedStamp = std::max(stamp, shadedStamp); }
+
 private:
     friend class platform::ReferenceCounted<IDirect3DRMMeshBuilder>;
     friend class IDirect3DRM;
@@ -217,23 +223,37 @@ private:
     MeshLink* link = nullptr;
 
     // The renderer's memory of each face's first-corner normal turned into the camera's
-    // space and made unit, in face order: an entry is good while its stamp is
-    // `shadedStamp`. A new stamp, for a change of a normal or for another transform than
-    // `shadedFor`, drops them all at once, so each face's unit normal is worked out once per
-    // change instead of once per frame. (A face's first corner, whose normal it is lit by,
-    // is there before the face is ever drawn and never changes.) Written only while
-    // rendering, which never runs alongside a change to the mesh.
+    // space and made unit, in face order, so each face's unit normal is worked out once per
+    // change instead of once per frame. An entry is good while its stamp is at least
+    // `shadedSince` (set anew for another transform than `shadedFor`) and at least the stamp
+    // of that normal's last change in `normalStamps`: a move that sets the normals of a
+    // thousand faces leaves the other faces' entries good. `normalStamps` covers the normals
+    // there were at the last frame; a normal added since is the first-corner normal of no
+    // face drawn then (a face's first corner is there before the face is ever drawn and
+    // never changes). Written only while rendering, which never runs alongside a change to
+    // the mesh.
     struct ShadedNormal {
         D3DVECTOR normal;
         std::uint32_t stamp;
     };
     std::vector<ShadedNormal> shadedNormals;
+    std::vector<std::uint32_t> normalStamps;
     D3DRMMATRIX4D shadedFor;
     std::uint32_t shadedStamp = 1;
+    std::uint32_t shadedSince = 1;
     // Inline: SetNormal calls it for every corner of a loaded scene.
+    void noteNormalChanged(DWORD index) {
+        if (index < normalStamps.size()) {
+            if (++shadedStamp == 0)
+                restartShadedStamps();
+            normalStamps[index] = shadedStamp;
+        }
+    }
+    // Drops every entry at once.
     void forgetShadedNormals() {
         if (++shadedStamp == 0)
             restartShadedStamps();
+        shadedSince = shadedStamp;
     }
     void restartShadedStamps();
 };

@@ -1,5 +1,6 @@
 #include "rm/internal.h"
 
+#include <algorithm>
 #include <cassert>
 #include <new>
 
@@ -59,7 +60,7 @@ HRESULT IDirect3DRMMeshBuilder::SetNormal(DWORD index, D3DVALUE x, D3DVALUE y, D
     if (index >= normals.size())
         return D3DRMERR_BADVALUE;
     normals[index] = {x, y, z};
-    forgetShadedNormals();
+    noteNormalChanged(index);
     return D3DRM_OK;
 }
 
@@ -73,7 +74,7 @@ HRESULT IDirect3DRMMeshBuilder::SetNormals(const int* indices, std::size_t count
             continue;
         }
         normals[index] = {x, y, z};
-        forgetShadedNormals();
+        noteNormalChanged(index);
     }
     return result;
 }
@@ -82,7 +83,9 @@ void IDirect3DRMMeshBuilder::restartShadedStamps() {
     // After four billion changes the stamps come round again: no old entry may match.
     for (ShadedNormal& entry : shadedNormals)
         entry.stamp = 0;
+    std::fill(normalStamps.begin(), normalStamps.end(), 0);
     shadedStamp = 1;
+    shadedSince = 1;
 }
 
 HRESULT IDirect3DRMMeshBuilder::CreateFace(IDirect3DRMFace** face) {

@@ -298,8 +298,12 @@ void Renderer::drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCam
     }
     if (mesh.shadedNormals.size() < mesh.faces.size())
         mesh.shadedNormals.resize(mesh.faces.size(), {{0, 0, 0}, 0});
+    if (mesh.normalStamps.size() < mesh.normals.size())
+        mesh.normalStamps.resize(mesh.normals.size(), 0);
     IDirect3DRMMeshBuilder::ShadedNormal* shaded = mesh.shadedNormals.data();
+    const std::uint32_t* const normalStamps = mesh.normalStamps.data();
     const std::uint32_t stamp = mesh.shadedStamp;
+    const std::uint32_t since = mesh.shadedSince;
     ScreenPoint points[MaxClipCorners];
     bool original[MaxClipCorners];
     mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
@@ -321,10 +325,12 @@ void Renderer::drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCam
             }
             if (count == 0)
                 continue;
-            if (!wireframe && shaded->stamp != stamp) {
-                shaded->normal =
-                    unit(transformDirection(toCamera, mesh.normals[face.normalIndices[0]]));
-                shaded->stamp = stamp;
+            if (!wireframe) {
+                const auto normal = static_cast<std::size_t>(face.normalIndices[0]);
+                if (shaded->stamp < since || shaded->stamp < normalStamps[normal]) {
+                    shaded->normal = unit(transformDirection(toCamera, mesh.normals[normal]));
+                    shaded->stamp = stamp;
+                }
             }
             drawPolygon(points, original, count, shade(face, shaded->normal));
         }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -448,6 +449,81 @@ TEST_P(Render, AChangeAfterAFrameLightsFacesAsAFirstFrameWould) {
         renderFresh();
         EXPECT_NE(after, before) << name << ": the change does not show";
         EXPECT_EQ(after, picture()) << name;
+    }
+    root->DeleteChild(carrier);
+    carrier->Release();
+    light->Release();
+}
+
+// A change of one face's normal after a frame must light that face anew and leave the
+// others as they were, through SetNormal and SetNormals, for a normal changed twice with a
+// frame between, and when the renderer's stamps come round.
+TEST_P(Render, NormalsSetAfterAFrameLightTheirFacesAsAFirstFrameWould) {
+    struct Step {
+        const char* name;
+        int face;
+        D3DVECTOR normal;
+        bool viaSetNormals;
+        bool stampsComeRound;
+    };
+    const Step steps[] = {
+        {"the second face's normal", 1, {0.6f, 0, -0.8f}, false, false},
+        {"the third face's, through SetNormals", 2, {0, 0.8f, -0.6f}, true, false},
+        {"the second face's once more", 1, {-0.8f, 0, -0.6f}, false, false},
+        {"the first face's as the stamps come round", 0, {0, -0.6f, -0.8f}, false, true},
+        {"the fourth face's after that", 3, {0.48f, 0.6f, -0.64f}, true, false}};
+    setFlatUnlit();
+    IDirect3DRMLight* light = nullptr;
+    ASSERT_EQ(engine->CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1, &light), D3DRM_OK);
+    IDirect3DRMFrame* carrier = nullptr;
+    ASSERT_EQ(engine->CreateFrame(root, &carrier), D3DRM_OK);
+    carrier->AddLight(light);
+    std::array<D3DVECTOR, 4> normals{};
+    normals.fill({0, 0, -1});
+    // Four squares, one a quarter of the picture, each with a normal of its own (0 to 3).
+    const auto build = [&] {
+        freshMesh();
+        for (int k = 0; k < 4; ++k) {
+            const float x0 = k % 2 == 0 ? -8.0f : 0.0f;
+            const float y0 = k / 2 == 0 ? 0.0f : -8.0f;
+            addFace({{x0, y0 + 8, 5}, {x0 + 8, y0 + 8, 5}, {x0 + 8, y0, 5}, {x0, y0, 5}},
+                    {200, 150, 100}, normals[static_cast<std::size_t>(k)]);
+        }
+    };
+    const auto picture = [&] {
+        return std::vector<platform::BYTE>(surface->bits(),
+                                           surface->bits() + Size * surface->pitch());
+    };
+    build();
+    renderFresh();
+    for (const Step& step : steps) {
+        std::vector<platform::BYTE> before = picture();
+        if (step.stampsComeRound)
+            mesh->advanceShadedStamp(std::numeric_limits<std::uint32_t>::max() - 1);
+        const D3DVECTOR n = step.normal;
+        if (step.viaSetNormals) {
+            const int index = step.face;
+            ASSERT_EQ(mesh->SetNormals(&index, 1, n.x, n.y, n.z), D3DRM_OK);
+        } else {
+            // Set twice: with the stamps near their end, the second one brings them round.
+            ASSERT_EQ(mesh->SetNormal(static_cast<DWORD>(step.face), 0, 0, -1), D3DRM_OK);
+            ASSERT_EQ(mesh->SetNormal(static_cast<DWORD>(step.face), n.x, n.y, n.z), D3DRM_OK);
+        }
+        normals[static_cast<std::size_t>(step.face)] = n;
+        renderFresh();
+        const std::vector<platform::BYTE> after = picture();
+        EXPECT_NE(after, before) << step.name << ": the change does not show";
+        IDirect3DRMMeshBuilder* kept = mesh;
+        kept->AddRef();
+        build();
+        renderFresh();
+        EXPECT_EQ(after, picture()) << step.name;
+        // Back to the mesh that saw every frame, for the next step.
+        meshFrame->DeleteVisual(mesh);
+        mesh->Release();
+        mesh = kept;
+        meshFrame->AddVisual(mesh);
+        renderFresh();
     }
     root->DeleteChild(carrier);
     carrier->Release();
