@@ -89,14 +89,13 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     const int count = FaceTable.count;
     const bool anyHidden = projection.anyHidden();
 #if defined(__SSE2__)
-    // Unsigned compares as signed ones of values with their top bit flipped: SSE2 has
-    // only the signed ones.
-    const __m128i flip = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
-    const __m128i tableEnd = _mm_xor_si128(_mm_set1_epi32(projection.count()), flip);
+    static_assert(MaxVertices <= std::numeric_limits<std::int16_t>::max() + 1);
+    const __m128i lastIndex = _mm_set1_epi16(static_cast<std::int16_t>(projection.count() - 1));
     // The last column and row, as (x, y) pairs of 16-bit lanes. The fast way needs every
     // pixel's column and row to fit 16 bits (a stamped row of at most 8192 bytes keeps the
-    // columns well within) and at least one pixel.
-    const bool fast = stamped && surface.width() > 0 && surface.height() > 0 &&
+    // columns well within), at least one pixel, and at least one vertex computed.
+    const bool fast = stamped && projection.count() > 0 && surface.width() > 0 &&
+                      surface.height() > 0 &&
                       surface.height() <= std::numeric_limits<std::int16_t>::max() + 1;
     const auto lastColumn = static_cast<std::int16_t>(surface.width() - 1);
     const auto lastRow = static_cast<std::int16_t>(surface.height() - 1);
@@ -128,10 +127,11 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
             const int* const indices = face.meshVertexIndex.data();
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices));
             const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + 4));
-            const __m128i inTable =
-                _mm_and_si128(_mm_cmplt_epi32(_mm_xor_si128(low, flip), tableEnd),
-                              _mm_cmplt_epi32(_mm_xor_si128(high, flip), tableEnd));
-            if (_mm_movemask_epi8(inTable) == 0xFFFF) {
+            // Narrowed to 16 bits, saturating, an index outside the table stays outside
+            // it (the table holds fewer than 2^15 vertices), and a negative one taken as
+            // unsigned lies above every last index.
+            const __m128i pastTable = _mm_subs_epu16(_mm_packs_epi32(low, high), lastIndex);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(pastTable, _mm_setzero_si128())) == 0xFFFF) {
                 // The 8 flags together, with no branch for each.
                 const auto hiddenAt = [&projection, indices](int k) {
                     return static_cast<int>(projection.isHidden(indices[k]));
