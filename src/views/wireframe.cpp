@@ -344,7 +344,9 @@ void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
             continue;
         const int state = projection.displayStateOf(i);
         const std::uint32_t value = projection.wireColourOf(i);
-        const ScreenPoint p = projection.vertex(i);
+        // The point's two halves loaded on their own: as one 8-byte load, they were
+        // taken apart in a vector register.
+        const ScreenPoint p{projection.vertex(i).x, projection.vertex(i).y};
         if (state == 1 && static_cast<std::uint32_t>(p.x - PlusArm) < plusColumns &&
             static_cast<std::uint32_t>(p.y - PlusArm) < plusRows) {
             std::uint8_t* const centre =
