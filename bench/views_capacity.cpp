@@ -78,6 +78,49 @@ BENCHMARK(BM_DrawOrthoView)
     ->Args({FrontView, 24})
     ->Unit(benchmark::kMillisecond);
 
+// The parts of BM_DrawOrthoView on their own, the surface locked throughout: the vertices
+// projected and the face edges drawn (drawFaceEdges), or projected and their markers
+// stamped (drawVertexMarkers). Arguments as BM_DrawOrthoView's.
+template <void (*Part)(ViewId)>
+void drawPart(benchmark::State& state) {
+    const auto shown = static_cast<ViewId>(state.range(0));
+    const int depth = static_cast<int>(state.range(1));
+    standardViews();
+    buildCapacityScene();
+    selectSome();
+    desktopBitsPerPixel = depth;
+    ViewWindow& view = viewWindow(shown);
+    view.surface.createWithoutWindow(StandardViewPixelSize, StandardViewPixelSize, depth);
+    view.clear(155, 155, 155);
+    if (view.lock() == 0)
+        state.SkipWithError("the surface did not lock");
+    for (auto _ : state) {
+        Part(shown);
+        benchmark::ClobberMemory();
+    }
+    view.unlock();
+    benchmark::DoNotOptimize(view.surface.pixelValue(125, 125));
+    view.surface.releaseAll();
+}
+void BM_DrawFaceEdges(benchmark::State& state) {
+    drawPart<drawFaceEdges>(state);
+}
+void BM_DrawVertexMarkers(benchmark::State& state) {
+    drawPart<drawVertexMarkers>(state);
+}
+BENCHMARK(BM_DrawFaceEdges)
+    ->Args({TopView, 16})
+    ->Args({TopView, 24})
+    ->Args({FrontView, 16})
+    ->Args({FrontView, 24})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawVertexMarkers)
+    ->Args({TopView, 16})
+    ->Args({TopView, 24})
+    ->Args({FrontView, 16})
+    ->Args({FrontView, 24})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_PickFace(benchmark::State& state) {
     standardViews();
     buildCapacityScene();

@@ -1,5 +1,6 @@
 #include "views/projection.h"
 
+#include <cstddef>
 #include <memory>
 
 #if defined(__SSE2__)
@@ -44,9 +45,10 @@ void ViewProjection::compute(ViewId view) {
         const __m128d above = _mm_cmpgt_pd(value, nearEnd);
         const __m128d clamped =
             _mm_min_pd(_mm_or_pd(_mm_and_pd(above, value), _mm_andnot_pd(above, nearEnd)), farEnd);
-        const std::int64_t pair = _mm_cvtsi128_si64(_mm_cvttpd_epi32(clamped));
-        positions[static_cast<std::size_t>(i)] = {static_cast<std::int32_t>(pair),
-                                                  static_cast<std::int32_t>(pair >> 32)};
+        // Both lanes, x then y as the point holds them, in one store.
+        static_assert(sizeof(ScreenPoint) == 8 && offsetof(ScreenPoint, y) == 4);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&positions[static_cast<std::size_t>(i)]),
+                         _mm_cvttpd_epi32(clamped));
 #else
         positions[static_cast<std::size_t>(i)] = {
             pixelOf(axes.horizontalSign * static_cast<double>(v.*across), centre.h, w, e),

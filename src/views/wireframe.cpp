@@ -89,12 +89,18 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     const int count = FaceTable.count;
     const bool anyHidden = projection.anyHidden();
 #if defined(__SSE2__)
-    // Unsigned compares as signed ones of values with their top bit flipped: SSE2 has
-    // only the signed ones.
-    const __m128i flip = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
-    const __m128i tableEnd = _mm_xor_si128(_mm_set1_epi32(projection.count()), flip);
-    const __m128i surfaceEnd = _mm_xor_si128(
-        _mm_setr_epi32(surface.width(), surface.height(), surface.width(), surface.height()), flip);
+    static_assert(MaxVertices <= std::numeric_limits<std::int16_t>::max() + 1);
+    const __m128i lastIndex = _mm_set1_epi16(static_cast<std::int16_t>(projection.count() - 1));
+    // The last column and row, as (x, y) pairs of 16-bit lanes. The fast way needs every
+    // pixel's column and row to fit 16 bits (a stamped row of at most 8192 bytes keeps the
+    // columns well within), at least one pixel, and at least one vertex computed.
+    const bool fast = stamped && projection.count() > 0 && surface.width() > 0 &&
+                      surface.height() > 0 &&
+                      surface.height() <= std::numeric_limits<std::int16_t>::max() + 1;
+    const auto lastColumn = static_cast<std::int16_t>(surface.width() - 1);
+    const auto lastRow = static_cast<std::int16_t>(surface.height() - 1);
+    const __m128i lastPixel = _mm_setr_epi16(lastColumn, lastRow, lastColumn, lastRow, lastColumn,
+                                             lastRow, lastColumn, lastRow);
     // x * Bytes + y * pitch of (x, y) pairs of 16-bit lanes; the stamps' pitch fits.
     const __m128i addressFactors = _mm_set1_epi32(static_cast<std::int32_t>(
         static_cast<std::uint32_t>(pitch) << 16 | static_cast<std::uint32_t>(Bytes)));
@@ -117,14 +123,15 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
         // The faces of 8 corners (every face of a dense mesh) worked out 8 corners and 8
         // edges at a time; what this does not cover, the general way below draws.
         static_assert(MaxFaceVertices == 8);
-        if (n == 8 && stamped) {
+        if (n == 8 && fast) {
             const int* const indices = face.meshVertexIndex.data();
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices));
             const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + 4));
-            const __m128i inTable =
-                _mm_and_si128(_mm_cmplt_epi32(_mm_xor_si128(low, flip), tableEnd),
-                              _mm_cmplt_epi32(_mm_xor_si128(high, flip), tableEnd));
-            if (_mm_movemask_epi8(inTable) == 0xFFFF) {
+            // Narrowed to 16 bits, saturating, an index outside the table stays outside
+            // it (the table holds fewer than 2^15 vertices), and a negative one taken as
+            // unsigned lies above every last index.
+            const __m128i pastTable = _mm_subs_epu16(_mm_packs_epi32(low, high), lastIndex);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(pastTable, _mm_setzero_si128())) == 0xFFFF) {
                 // The 8 flags together, with no branch for each.
                 const auto hiddenAt = [&projection, indices](int k) {
                     return static_cast<int>(projection.isHidden(indices[k]));
@@ -137,12 +144,15 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                 const __m128i c23 = _mm_unpacklo_epi64(cornerAt(indices[2]), cornerAt(indices[3]));
                 const __m128i c45 = _mm_unpacklo_epi64(cornerAt(indices[4]), cornerAt(indices[5]));
                 const __m128i c67 = _mm_unpacklo_epi64(cornerAt(indices[6]), cornerAt(indices[7]));
-                const __m128i inSurface = _mm_and_si128(
-                    _mm_and_si128(_mm_cmplt_epi32(_mm_xor_si128(c01, flip), surfaceEnd),
-                                  _mm_cmplt_epi32(_mm_xor_si128(c23, flip), surfaceEnd)),
-                    _mm_and_si128(_mm_cmplt_epi32(_mm_xor_si128(c45, flip), surfaceEnd),
-                                  _mm_cmplt_epi32(_mm_xor_si128(c67, flip), surfaceEnd)));
-                if (_mm_movemask_epi8(inSurface) == 0xFFFF) {
+                // The coordinates narrowed to 16 bits, saturating: one outside the
+                // surface stays outside, and a negative one taken as unsigned lies
+                // above every last pixel.
+                const __m128i a0 = _mm_packs_epi32(c01, c23);
+                const __m128i a1 = _mm_packs_epi32(c45, c67);
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i beyond =
+                    _mm_or_si128(_mm_subs_epu16(a0, lastPixel), _mm_subs_epu16(a1, lastPixel));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)) == 0xFFFF) {
                     if (!(face.red == red && face.green == green && face.blue == blue)) {
                         red = face.red;
                         green = face.green;
@@ -151,17 +161,15 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                                                     desktopBitsPerPixel);
                     }
                     // Inside the surface the coordinates fit 16 bits (a stamped surface is at
-                    // most 8192 bytes a row). Edge k runs from corner k to corner k - 1
-                    // (edge 0 to corner 7): its far ends are the corners moved up one place.
-                    const __m128i a0 = _mm_packs_epi32(c01, c23);
-                    const __m128i a1 = _mm_packs_epi32(c45, c67);
+                    // most 8192 bytes a row), so a0 and a1 hold them exactly. Edge k runs from
+                    // corner k to corner k - 1 (edge 0 to corner 7): its far ends are the
+                    // corners moved up one place.
                     const __m128i b0 = _mm_or_si128(_mm_slli_si128(a0, 4), _mm_srli_si128(a1, 12));
                     const __m128i b1 = _mm_or_si128(_mm_slli_si128(a1, 4), _mm_srli_si128(a0, 12));
                     const __m128i d0 = _mm_add_epi16(_mm_sub_epi16(b0, a0), reach);
                     const __m128i d1 = _mm_add_epi16(_mm_sub_epi16(b1, a1), reach);
                     // dx + Reach and dy + Reach in [0, 2 Reach]: what is below 0 is above it
                     // unsigned. An edge is covered when both lanes of its pair are.
-                    const __m128i zero = _mm_setzero_si128();
                     const __m128i in0 = _mm_cmpeq_epi16(_mm_subs_epu16(d0, span), zero);
                     const __m128i in1 = _mm_cmpeq_epi16(_mm_subs_epu16(d1, span), zero);
                     const int covered =
@@ -336,7 +344,9 @@ void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
             continue;
         const int state = projection.displayStateOf(i);
         const std::uint32_t value = projection.wireColourOf(i);
-        const ScreenPoint p = projection.vertex(i);
+        // The point's two halves loaded on their own: as one 8-byte load, they were
+        // taken apart in a vector register.
+        const ScreenPoint p{projection.vertex(i).x, projection.vertex(i).y};
         if (state == 1 && static_cast<std::uint32_t>(p.x - PlusArm) < plusColumns &&
             static_cast<std::uint32_t>(p.y - PlusArm) < plusRows) {
             std::uint8_t* const centre =

@@ -254,6 +254,25 @@ TEST_P(WireframePathsTest, FacesOfEightCornersWithIndicesOutsideTheTableAndLongE
     expectEveryViewAsTheRules("indices outside the table, long edges, some corners hidden");
 }
 
+// Faces of 8 corners, a few pixels across, with one corner moved far outside the view
+// along either screen axis: one pixel past each edge, at and just past the ends of 16
+// bits, and 2^16 or 2^17 pixels beyond a pixel inside, whose low 16 bits alone would put
+// it inside. Each such face is clipped; the faces about it are drawn the fast way.
+TEST_P(WireframePathsTest, FacesOfEightCornersWithACornerFarOutside) {
+    ringGrid(40, 30, 10, 239);
+    const std::array farPixels{W,      -1,          32767,        32768, -32768,
+                               -32769, 65536 + 120, -65536 + 120, 131079};
+    const int vertices = VertexTable.count;
+    for (std::size_t j = 0; j < farPixels.size(); ++j) {
+        const auto place = static_cast<float>(worldAt(farPixels[j]));
+        Vertex& across = VertexTable[static_cast<int>(41 + 97 * j) % vertices];
+        across.placeAt(place, across.y, across.z);
+        Vertex& down = VertexTable[static_cast<int>(70 + 89 * j) % vertices];
+        down.placeAt(down.x, down.y, -place);
+    }
+    expectEveryViewAsTheRules("a corner far outside");
+}
+
 // Markers at every distance from each border up to past a square's half side, where the
 // stamps give way to the clipped ones: pluses and squares whose last pixels fall on the
 // last row and column or just inside them, at both depths, in all views (the side views
