@@ -4,6 +4,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace rm {
 
 HRESULT IDirect3DRM::CreateDeviceFromSurface(const void*, platform::IDirectDraw*,
@@ -136,9 +140,18 @@ HRESULT IDirect3DRMViewport::Clear() {
         device->surface->Blt(&area, nullptr, nullptr, platform::DDBLT_COLORFILL, &fill);
     if (platform::FAILED(filled))
         return filled;
+    // Four depths a store: the compiler leaves std::fill's loop a float at a time, and the
+    // reset is a quarter of a million bytes a frame at the usual sizes.
+    const float farthest = std::numeric_limits<float>::max();
     for (int row = y; row < y + height; ++row) {
-        float* line = device->depth.data() + static_cast<std::size_t>(row) * device->width;
-        std::fill(line + x, line + x + width, std::numeric_limits<float>::max());
+        float* line = device->depth.data() + static_cast<std::size_t>(row) * device->width + x;
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128 far4 = _mm_set1_ps(farthest);
+        for (; k + 4 <= width; k += 4)
+            _mm_storeu_ps(line + k, far4);
+#endif
+        std::fill(line + k, line + width, farthest);
     }
     return D3DRM_OK;
 }

@@ -871,7 +871,8 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         // to mispredict. The pixels of a four right of the box are read and written back
         // unchanged (at 24 bits also 4 bytes after the four), so the bytes must end inside
         // the device's row.
-        const int fours = (x1 - x0) / 4 + 1;
+        // x1 >= x0 here (an empty box returned above): a shift, not a signed division.
+        const int fours = ((x1 - x0) >> 2) + 1;
         if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= device.width) {
             const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
             const __m128i inBox0 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1));
