@@ -243,8 +243,9 @@ TEST_P(Render, ClearResetsTheDepthsOfItsAreaOnly) {
     struct Area {
         DWORD x, y, width, height;
     };
-    for (const Area a : {Area{0, 0, Size, Size}, Area{1, 2, 1, 3}, Area{3, 0, 5, 2},
-                         Area{5, 7, 7, 9}, Area{0, 15, 13, 1}, Area{7, 4, 9, 4}}) {
+    for (const Area a :
+         {Area{0, 0, Size, Size}, Area{1, 2, 1, 3}, Area{3, 0, 5, 2}, Area{5, 7, 7, 9},
+          Area{0, 15, 13, 1}, Area{7, 4, 9, 4}, Area{0, 5, Size, 7}, Area{0, 3, Size - 1, 5}}) {
         SCOPED_TRACE(testing::Message() << a.x << "," << a.y << " " << a.width << "x" << a.height);
         square->SetColorRGB(1, 0, 0);
         renderFresh();
