@@ -598,7 +598,10 @@ inline bool Renderer::facesTheCamera(const ScreenPoint* points, int count) {
     return doubleArea(points, count) > 0;
 }
 
-DWORD Renderer::shade(const IDirect3DRMFace& face, D3DVECTOR normal) const {
+// Inlined in the face loop, its one caller: the call's saving and restoring of registers
+// was a tenth of its cost for a face.
+[[gnu::always_inline]] inline DWORD Renderer::shade(const IDirect3DRMFace& face,
+                                                    D3DVECTOR normal) const {
     const D3DVECTOR base = face.faceColour;
     if (wireframe)
         return packPixel(toByte(base.x), toByte(base.y), toByte(base.z), device.bitsPerPixel);
