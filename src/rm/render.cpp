@@ -379,8 +379,11 @@ Renderer::FourWide Renderer::fourWide(const D3DRMMATRIX4D& toCamera) const {
 // Each step is the one transformPoint, outsideCode, project and toSubPixels take, in the
 // same order, and SSE arithmetic rounds as the scalar one does: the results are the same
 // bits.
-void Renderer::transformFourVertices(const D3DVECTOR* vertices, const FourWide& c,
-                                     D3DVECTOR* camera, ScreenVertex* screen) const {
+// Inlined in the vertex loop, which then loads the constants and the projection once.
+[[gnu::always_inline]] inline void Renderer::transformFourVertices(const D3DVECTOR* vertices,
+                                                                   const FourWide& c,
+                                                                   D3DVECTOR* camera,
+                                                                   ScreenVertex* screen) const {
     const __m128 x = _mm_setr_ps(vertices[0].x, vertices[1].x, vertices[2].x, vertices[3].x);
     const __m128 y = _mm_setr_ps(vertices[0].y, vertices[1].y, vertices[2].y, vertices[3].y);
     const __m128 z = _mm_setr_ps(vertices[0].z, vertices[1].z, vertices[2].z, vertices[3].z);
