@@ -4,6 +4,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace rm {
 
 HRESULT IDirect3DRM::CreateDeviceFromSurface(const void*, platform::IDirectDraw*,
@@ -136,9 +140,32 @@ HRESULT IDirect3DRMViewport::Clear() {
         device->surface->Blt(&area, nullptr, nullptr, platform::DDBLT_COLORFILL, &fill);
     if (platform::FAILED(filled))
         return filled;
-    for (int row = y; row < y + height; ++row) {
-        float* line = device->depth.data() + static_cast<std::size_t>(row) * device->width;
-        std::fill(line + x, line + x + width, std::numeric_limits<float>::max());
+    // Four depths a store, four stores a step: the compiler leaves std::fill's loop a float
+    // at a time, and the reset is a quarter of a million bytes a frame at the usual sizes.
+    // An area of whole rows is one run of depths.
+    const float farthest = std::numeric_limits<float>::max();
+    const auto reset = [farthest](float* line, std::size_t count) {
+        std::size_t k = 0;
+#if defined(__SSE2__)
+        const __m128 far4 = _mm_set1_ps(farthest);
+        for (; k + 16 <= count; k += 16) {
+            _mm_storeu_ps(line + k, far4);
+            _mm_storeu_ps(line + k + 4, far4);
+            _mm_storeu_ps(line + k + 8, far4);
+            _mm_storeu_ps(line + k + 12, far4);
+        }
+        for (; k + 4 <= count; k += 4)
+            _mm_storeu_ps(line + k, far4);
+#endif
+        std::fill(line + k, line + count, farthest);
+    };
+    float* const first = device->depth.data() + static_cast<std::size_t>(y) * device->width;
+    if (x == 0 && width == device->width) {
+        reset(first, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    } else {
+        for (int row = 0; row < height; ++row)
+            reset(first + static_cast<std::size_t>(row) * device->width + x,
+                  static_cast<std::size_t>(width));
     }
     return D3DRM_OK;
 }

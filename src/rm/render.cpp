@@ -379,8 +379,11 @@ Renderer::FourWide Renderer::fourWide(const D3DRMMATRIX4D& toCamera) const {
 // Each step is the one transformPoint, outsideCode, project and toSubPixels take, in the
 // same order, and SSE arithmetic rounds as the scalar one does: the results are the same
 // bits.
-void Renderer::transformFourVertices(const D3DVECTOR* vertices, const FourWide& c,
-                                     D3DVECTOR* camera, ScreenVertex* screen) const {
+// Inlined in the vertex loop, which then loads the constants and the projection once.
+[[gnu::always_inline]] inline void Renderer::transformFourVertices(const D3DVECTOR* vertices,
+                                                                   const FourWide& c,
+                                                                   D3DVECTOR* camera,
+                                                                   ScreenVertex* screen) const {
     const __m128 x = _mm_setr_ps(vertices[0].x, vertices[1].x, vertices[2].x, vertices[3].x);
     const __m128 y = _mm_setr_ps(vertices[0].y, vertices[1].y, vertices[2].y, vertices[3].y);
     const __m128 z = _mm_setr_ps(vertices[0].z, vertices[1].z, vertices[2].z, vertices[3].z);
@@ -598,7 +601,10 @@ inline bool Renderer::facesTheCamera(const ScreenPoint* points, int count) {
     return doubleArea(points, count) > 0;
 }
 
-DWORD Renderer::shade(const IDirect3DRMFace& face, D3DVECTOR normal) const {
+// Inlined in the face loop, its one caller: the call's saving and restoring of registers
+// was a tenth of its cost for a face.
+[[gnu::always_inline]] inline DWORD Renderer::shade(const IDirect3DRMFace& face,
+                                                    D3DVECTOR normal) const {
     const D3DVECTOR base = face.faceColour;
     if (wireframe)
         return packPixel(toByte(base.x), toByte(base.y), toByte(base.z), device.bitsPerPixel);
@@ -871,7 +877,8 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         // to mispredict. The pixels of a four right of the box are read and written back
         // unchanged (at 24 bits also 4 bytes after the four), so the bytes must end inside
         // the device's row.
-        const int fours = (x1 - x0) / 4 + 1;
+        // x1 >= x0 here (an empty box returned above): a shift, not a signed division.
+        const int fours = ((x1 - x0) >> 2) + 1;
         if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= device.width) {
             const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
             const __m128i inBox0 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1));

@@ -230,6 +230,42 @@ TEST_P(Render, DevicesAndViewportsKeepTheirObjects) {
     area->Release();
 }
 
+// Clear resets the depths of its own area and no other, whatever the area's place and
+// width, which need not be a multiple of four: a square drawn red over the whole view,
+// then after the area's Clear drawn blue at the same depth without a Clear, is blue
+// exactly inside the area (a depth as near as the stored one does not draw).
+TEST_P(Render, ClearResetsTheDepthsOfItsAreaOnly) {
+    setFlat();
+    IDirect3DRMFace* square =
+        addFace({{-8, 8, 5}, {8, 8, 5}, {8, -8, 5}, {-8, -8, 5}}, {255, 0, 0});
+    const Colour red{255, 0, 0};
+    const Colour blue{0, 0, 255};
+    struct Area {
+        DWORD x, y, width, height;
+    };
+    for (const Area a :
+         {Area{0, 0, Size, Size}, Area{1, 2, 1, 3}, Area{3, 0, 5, 2}, Area{5, 7, 7, 9},
+          Area{0, 15, 13, 1}, Area{7, 4, 9, 4}, Area{0, 5, Size, 7}, Area{0, 3, Size - 1, 5}}) {
+        SCOPED_TRACE(testing::Message() << a.x << "," << a.y << " " << a.width << "x" << a.height);
+        square->SetColorRGB(1, 0, 0);
+        renderFresh();
+        IDirect3DRMViewport* area = nullptr;
+        ASSERT_EQ(engine->CreateViewport(device, camera, a.x, a.y, a.width, a.height, &area),
+                  D3DRM_OK);
+        ASSERT_EQ(area->Clear(), D3DRM_OK);
+        area->Release();
+        square->SetColorRGB(0, 0, 1);
+        ASSERT_EQ(viewport->Render(root), D3DRM_OK);
+        for (DWORD y = 0; y < Size; ++y)
+            for (DWORD x = 0; x < Size; ++x) {
+                const bool inside = x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
+                ASSERT_EQ(pixel(static_cast<int>(x), static_cast<int>(y)),
+                          pack(inside ? blue : red))
+                    << x << "," << y;
+            }
+    }
+}
+
 TEST_P(Render, FacesAreOneSidedAndSharedEdgesAreCoveredOnce) {
     setFlat();
 
