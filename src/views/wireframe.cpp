@@ -314,41 +314,51 @@ void clippedMarker(ViewWindow& target, ScreenPoint p, int displayState, std::uin
     }
 }
 
-// Markers wholly inside the surface are stamped, a fixed pattern of pixels about the
-// vertex's; each marker is of one colour, so the order of its pixels does not show. The
-// buffer's place and pitch are held here by value, as a byte stored might be any object's.
+// What the marker stamps need of the surface, worked out once for all the markers. A marker
+// whose arm is a pixels long is stamped when a <= x < w - a and a <= y < h - a, told as
+// unsigned x - a < w - 2a (the positions lie within +-2^30). The buffer's place and pitch
+// are held here by value, as a byte stored might be any object's.
+struct MarkerStamps {
+    std::uint8_t* pixels;
+    std::ptrdiff_t pitch;
+    std::uint32_t plusColumns;
+    std::uint32_t plusRows;
+    std::uint32_t squareColumns;
+    std::uint32_t squareRows;
+};
+
+// Stamps the markers from `from` on, each wholly inside the surface, up to the first marker
+// that needs clipping; returns that marker's index, or the number of vertices computed when
+// none is left. Hidden vertices and display states that draw nothing are passed over. Each
+// marker is of one colour, so the order of its own pixels does not show. Out of line and
+// with no call inside, the loop keeps its limits and the buffer's place in registers; a call
+// to the clipped path in the loop had them saved on the stack and read back for every marker.
 template <int Bytes>
-void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
-    DrawSurface& surface = target.surface;
-    const auto w = static_cast<std::uint32_t>(surface.width());
-    const auto h = static_cast<std::uint32_t>(surface.height());
-    std::uint8_t* const pixels = surface.pixels;
-    const std::ptrdiff_t pitch = surface.pitch;
+[[gnu::noinline]] int stampMarkers(const MarkerStamps& stamps, const ViewProjection& projection,
+                                   int from) {
+    std::uint8_t* const pixels = stamps.pixels;
+    const std::ptrdiff_t pitch = stamps.pitch;
+    const std::uint32_t plusColumns = stamps.plusColumns;
+    const std::uint32_t plusRows = stamps.plusRows;
+    const std::uint32_t squareColumns = stamps.squareColumns;
+    const std::uint32_t squareRows = stamps.squareRows;
     const int count = projection.count();
     const bool anyHidden = projection.anyHidden();
-    // A marker whose arm is a pixels long is stamped when a <= x < w - a and a <= y < h - a,
-    // told as unsigned x - a < w - 2a (the positions lie within +-2^30).
-    const auto stampedSpan = [](std::uint32_t size, std::int32_t a) {
-        const auto both = 2 * static_cast<std::uint32_t>(a);
-        return size > both ? size - both : 0;
-    };
-    const std::uint32_t plusColumns = stampedSpan(w, PlusArm);
-    const std::uint32_t plusRows = stampedSpan(h, PlusArm);
-    const std::uint32_t squareColumns = stampedSpan(w, SquareHalfSide);
-    const std::uint32_t squareRows = stampedSpan(h, SquareHalfSide);
     const auto put = [](std::uint8_t * at, std::uint32_t value) __attribute__((always_inline)) {
         ShortLines<Bytes>::store(at, value);
     };
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i < count; ++i) {
         if (anyHidden && projection.isHidden(i))
             continue;
         const int state = projection.displayStateOf(i);
-        const std::uint32_t value = projection.wireColourOf(i);
         // The point's two halves loaded on their own: as one 8-byte load, they were
         // taken apart in a vector register.
         const ScreenPoint p{projection.vertex(i).x, projection.vertex(i).y};
-        if (state == 1 && static_cast<std::uint32_t>(p.x - PlusArm) < plusColumns &&
-            static_cast<std::uint32_t>(p.y - PlusArm) < plusRows) {
+        if (state == 1) {
+            if (static_cast<std::uint32_t>(p.x - PlusArm) >= plusColumns ||
+                static_cast<std::uint32_t>(p.y - PlusArm) >= plusRows)
+                return i;
+            const std::uint32_t value = projection.wireColourOf(i);
             std::uint8_t* const centre =
                 pixels + p.y * pitch + static_cast<std::ptrdiff_t>(p.x) * Bytes;
             // The row of three in two stores: 8 bytes and the last one at 24 bits, 4 and
@@ -367,11 +377,11 @@ void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
             }
             put(centre - pitch, value);
             put(centre + pitch, value);
-        } else if (state != 2 ||
-                   static_cast<std::uint32_t>(p.x - SquareHalfSide) >= squareColumns ||
-                   static_cast<std::uint32_t>(p.y - SquareHalfSide) >= squareRows) {
-            clippedMarker(target, p, state, value);
-        } else {
+        } else if (state == 2) {
+            if (static_cast<std::uint32_t>(p.x - SquareHalfSide) >= squareColumns ||
+                static_cast<std::uint32_t>(p.y - SquareHalfSide) >= squareRows)
+                return i;
+            const std::uint32_t value = projection.wireColourOf(i);
             const std::int32_t s = SquareHalfSide;
             std::uint8_t* const centre =
                 pixels + p.y * pitch + static_cast<std::ptrdiff_t>(p.x) * Bytes;
@@ -386,6 +396,31 @@ void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
             }
         }
     }
+    return count;
+}
+
+// Markers wholly inside the surface are stamped, the others drawn through drawLine, in the
+// vertices' order (markers may overlap, and the later one shows).
+template <int Bytes>
+void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
+    const DrawSurface& surface = target.surface;
+    const auto w = static_cast<std::uint32_t>(surface.width());
+    const auto h = static_cast<std::uint32_t>(surface.height());
+    const auto stampedSpan = [](std::uint32_t size, std::int32_t a) {
+        const auto both = 2 * static_cast<std::uint32_t>(a);
+        return size > both ? size - both : 0;
+    };
+    const MarkerStamps stamps{surface.pixels,
+                              surface.pitch,
+                              stampedSpan(w, PlusArm),
+                              stampedSpan(h, PlusArm),
+                              stampedSpan(w, SquareHalfSide),
+                              stampedSpan(h, SquareHalfSide)};
+    const int count = projection.count();
+    for (int i = stampMarkers<Bytes>(stamps, projection, 0); i < count;
+         i = stampMarkers<Bytes>(stamps, projection, i + 1))
+        clippedMarker(target, projection.vertex(i), projection.displayStateOf(i),
+                      projection.wireColourOf(i));
 }
 
 void vertexMarkers(ViewWindow& target, const ViewProjection& projection) {
