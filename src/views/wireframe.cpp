@@ -166,8 +166,10 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                     // corners moved up one place.
                     const __m128i b0 = _mm_or_si128(_mm_slli_si128(a0, 4), _mm_srli_si128(a1, 12));
                     const __m128i b1 = _mm_or_si128(_mm_slli_si128(a1, 4), _mm_srli_si128(a0, 12));
-                    const __m128i d0 = _mm_add_epi16(_mm_sub_epi16(b0, a0), reach);
-                    const __m128i d1 = _mm_add_epi16(_mm_sub_epi16(b1, a1), reach);
+                    const __m128i e0 = _mm_sub_epi16(b0, a0);
+                    const __m128i e1 = _mm_sub_epi16(b1, a1);
+                    const __m128i d0 = _mm_add_epi16(e0, reach);
+                    const __m128i d1 = _mm_add_epi16(e1, reach);
                     // dx + Reach and dy + Reach in [0, 2 Reach]: what is below 0 is above it
                     // unsigned. An edge is covered when both lanes of its pair are.
                     const __m128i in0 = _mm_cmpeq_epi16(_mm_subs_epu16(d0, span), zero);
@@ -182,50 +184,52 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                         // Every edge's first end is a corner, and its last end, where it
                         // draws it, the next one's first: the face's pixels are its
                         // corners and the pixels between each edge's ends, in any order
-                        // as the face has one colour. The places and slots are taken
-                        // from the registers, not read back from memory.
+                        // as the face has one colour. The places of the corners and of the
+                        // first pixels between are taken from the registers, not read
+                        // back from memory or from the table.
                         const __m128i o0 = _mm_madd_epi16(a0, addressFactors);
                         const __m128i o1 = _mm_madd_epi16(a1, addressFactors);
-                        const __m128i slotWords = _mm_packs_epi32(_mm_madd_epi16(d0, slotFactors),
-                                                                  _mm_madd_epi16(d1, slotFactors));
-                        const auto q0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(o0));
-                        const auto q1 = static_cast<std::uint64_t>(
-                            _mm_cvtsi128_si64(_mm_unpackhi_epi64(o0, o0)));
-                        const auto q2 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(o1));
-                        const auto q3 = static_cast<std::uint64_t>(
-                            _mm_cvtsi128_si64(_mm_unpackhi_epi64(o1, o1)));
-                        std::uint8_t* const corner[8] = {
-                            pixels + static_cast<std::int32_t>(q0),
-                            pixels + static_cast<std::int32_t>(q0 >> 32),
-                            pixels + static_cast<std::int32_t>(q1),
-                            pixels + static_cast<std::int32_t>(q1 >> 32),
-                            pixels + static_cast<std::int32_t>(q2),
-                            pixels + static_cast<std::int32_t>(q2 >> 32),
-                            pixels + static_cast<std::int32_t>(q3),
-                            pixels + static_cast<std::int32_t>(q3 >> 32)};
-                        const std::size_t lineSlot[8] = {
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 0)),
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 1)),
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 2)),
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 3)),
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 4)),
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 5)),
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 6)),
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 7))};
-#pragma GCC unroll 8
-                        for (int k = 0; k < 8; ++k)
-                            ShortLines<Bytes>::store(corner[k], value);
-#pragma GCC unroll 8
-                        for (int k = 0; k < 8; ++k)
-                            shortLines.drawFirstBetween(corner[k], lineSlot[k], value);
+                        const __m128i f0 = _mm_add_epi32(
+                            o0, ShortLines<Bytes>::firstBetweenOffsets(e0, addressFactors));
+                        const __m128i f1 = _mm_add_epi32(
+                            o1, ShortLines<Bytes>::firstBetweenOffsets(e1, addressFactors));
+                        const auto storeFour =
+                            [ pixels, value ](__m128i offsets) __attribute__((always_inline)) {
+                            const auto firstTwo =
+                                static_cast<std::uint64_t>(_mm_cvtsi128_si64(offsets));
+                            const auto lastTwo = static_cast<std::uint64_t>(
+                                _mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets, offsets)));
+                            ShortLines<Bytes>::store(pixels + static_cast<std::int32_t>(firstTwo),
+                                                     value);
+                            ShortLines<Bytes>::store(
+                                pixels + static_cast<std::int32_t>(firstTwo >> 32), value);
+                            ShortLines<Bytes>::store(pixels + static_cast<std::int32_t>(lastTwo),
+                                                     value);
+                            ShortLines<Bytes>::store(
+                                pixels + static_cast<std::int32_t>(lastTwo >> 32), value);
+                        };
+                        storeFour(o0);
+                        storeFour(o1);
+                        storeFour(f0);
+                        storeFour(f1);
                         // Only an edge Reach pixels long along an axis has a second pixel
                         // between its ends.
                         const __m128i far = _mm_or_si128(
                             _mm_or_si128(_mm_cmpeq_epi16(d0, zero), _mm_cmpeq_epi16(d0, span)),
                             _mm_or_si128(_mm_cmpeq_epi16(d1, zero), _mm_cmpeq_epi16(d1, span)));
-                        if (_mm_movemask_epi8(far) != 0)
+                        if (_mm_movemask_epi8(far) != 0) {
+                            alignas(16) std::int32_t offsets[8];
+                            alignas(16) std::int32_t slots[8];
+                            _mm_store_si128(reinterpret_cast<__m128i*>(offsets), o0);
+                            _mm_store_si128(reinterpret_cast<__m128i*>(offsets + 4), o1);
+                            _mm_store_si128(reinterpret_cast<__m128i*>(slots),
+                                            _mm_madd_epi16(d0, slotFactors));
+                            _mm_store_si128(reinterpret_cast<__m128i*>(slots + 4),
+                                            _mm_madd_epi16(d1, slotFactors));
                             for (int k = 0; k < 8; ++k)
-                                shortLines.drawSecondBetween(corner[k], lineSlot[k], value);
+                                shortLines.drawSecondBetween(
+                                    pixels + offsets[k], static_cast<std::size_t>(slots[k]), value);
+                        }
                         continue;
                     }
                     alignas(16) std::int32_t offsets[8];
