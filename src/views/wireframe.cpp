@@ -171,16 +171,13 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                     const __m128i d0 = _mm_add_epi16(e0, reach);
                     const __m128i d1 = _mm_add_epi16(e1, reach);
                     // dx + Reach and dy + Reach in [0, 2 Reach]: what is below 0 is above it
-                    // unsigned. An edge is covered when both lanes of its pair are.
-                    const __m128i in0 = _mm_cmpeq_epi16(_mm_subs_epu16(d0, span), zero);
-                    const __m128i in1 = _mm_cmpeq_epi16(_mm_subs_epu16(d1, span), zero);
-                    const int covered =
-                        _mm_movemask_ps(
-                            _mm_castsi128_ps(_mm_and_si128(in0, _mm_slli_epi32(in0, 16)))) |
-                        _mm_movemask_ps(
-                            _mm_castsi128_ps(_mm_and_si128(in1, _mm_slli_epi32(in1, 16))))
-                            << 4;
-                    if (covered == 0xFF) {
+                    // unsigned, and what is above is left over from 2 Reach. Mostly every
+                    // edge is covered, told at once; which ones are is worked out only when
+                    // some is not.
+                    const __m128i over0 = _mm_subs_epu16(d0, span);
+                    const __m128i over1 = _mm_subs_epu16(d1, span);
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(over0, over1), zero)) ==
+                        0xFFFF) {
                         // Every edge's first end is a corner, and its last end, where it
                         // draws it, the next one's first: the face's pixels are its
                         // corners and the pixels between each edge's ends, in any order
@@ -214,10 +211,10 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                         storeFour(f1);
                         // Only an edge Reach pixels long along an axis has a second pixel
                         // between its ends.
-                        const __m128i far = _mm_or_si128(
-                            _mm_or_si128(_mm_cmpeq_epi16(d0, zero), _mm_cmpeq_epi16(d0, span)),
-                            _mm_or_si128(_mm_cmpeq_epi16(d1, zero), _mm_cmpeq_epi16(d1, span)));
-                        if (_mm_movemask_epi8(far) != 0) {
+                        const __m128i size =
+                            _mm_max_epi16(_mm_max_epi16(e0, _mm_sub_epi16(zero, e0)),
+                                          _mm_max_epi16(e1, _mm_sub_epi16(zero, e1)));
+                        if (_mm_movemask_epi8(_mm_cmpeq_epi16(size, reach)) != 0) {
                             alignas(16) std::int32_t offsets[8];
                             alignas(16) std::int32_t slots[8];
                             _mm_store_si128(reinterpret_cast<__m128i*>(offsets), o0);
@@ -232,6 +229,15 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                         }
                         continue;
                     }
+                    // An edge is covered when both lanes of its pair are.
+                    const __m128i in0 = _mm_cmpeq_epi16(over0, zero);
+                    const __m128i in1 = _mm_cmpeq_epi16(over1, zero);
+                    const int covered =
+                        _mm_movemask_ps(
+                            _mm_castsi128_ps(_mm_and_si128(in0, _mm_slli_epi32(in0, 16)))) |
+                        _mm_movemask_ps(
+                            _mm_castsi128_ps(_mm_and_si128(in1, _mm_slli_epi32(in1, 16))))
+                            << 4;
                     alignas(16) std::int32_t offsets[8];
                     alignas(16) std::int32_t slots[8];
                     _mm_store_si128(reinterpret_cast<__m128i*>(offsets),
