@@ -97,6 +97,8 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     const bool fast = stamped && projection.count() > 0 && surface.width() > 0 &&
                       surface.height() > 0 &&
                       surface.height() <= std::numeric_limits<std::int16_t>::max() + 1;
+    // The corner count the fast way takes, or none when it cannot: one compare a face.
+    const int fastCount = fast ? 8 : -1;
     const auto lastColumn = static_cast<std::int16_t>(surface.width() - 1);
     const auto lastRow = static_cast<std::int16_t>(surface.height() - 1);
     const __m128i lastPixel = _mm_setr_epi16(lastColumn, lastRow, lastColumn, lastRow, lastColumn,
@@ -123,7 +125,7 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
         // The faces of 8 corners (every face of a dense mesh) worked out 8 corners and 8
         // edges at a time; what this does not cover, the general way below draws.
         static_assert(MaxFaceVertices == 8);
-        if (n == 8 && fast) {
+        if (n == fastCount) {
             const int* const indices = face.meshVertexIndex.data();
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices));
             const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + 4));
