@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 class AppWindow;
 
 // drawLine's pixels for every line whose second end lies at most Reach pixels from its
@@ -104,6 +108,30 @@ public:
     void drawSecondBetween(std::uint8_t* first, std::size_t lineSlot, std::uint32_t value) const {
         store(first + static_cast<std::int16_t>(inner[lineSlot] >> 16), value);
     }
+    // The offset drawFirstBetween writes at, from its first end's first byte.
+    std::int16_t firstBetweenOffset(std::size_t lineSlot) const {
+        return static_cast<std::int16_t>(inner[lineSlot]);
+    }
+#if defined(__SSE2__)
+    // firstBetweenOffset of four lines at once, worked out in the registers rather than
+    // read from the table (a face's corners are there already): their differences as
+    // (dx, dy) pairs of 16-bit lanes, each at most Reach either way, and the buffer's
+    // (Bytes, pitch) as a pair of 16-bit lanes in every 32-bit lane; the offsets come as
+    // 32-bit lanes. A line of n = max(|dx|, |dy|) >= 2 steps moves one pixel along an
+    // axis where its difference is n or -n at its first step, and the floor of a fraction
+    // of a pixel otherwise, -1 where the difference is negative and 0 where it is not; a
+    // line of fewer steps has nothing between its ends and gives offset 0 (its first end).
+    static __m128i firstBetweenOffsets(__m128i d, __m128i addressFactors) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i size = _mm_max_epi16(d, _mm_sub_epi16(zero, d));
+        const __m128i sizeAcross = _mm_shufflehi_epi16(_mm_shufflelo_epi16(size, 0xB1), 0xB1);
+        const __m128i n = _mm_max_epi16(size, sizeAcross);
+        // The mask of a negative difference less the mask of one equal to n: -1, 0 or 1.
+        const __m128i step = _mm_sub_epi16(_mm_cmplt_epi16(d, zero), _mm_cmpeq_epi16(d, n));
+        const __m128i between = _mm_cmpgt_epi16(n, _mm_set1_epi16(1));
+        return _mm_madd_epi16(_mm_and_si128(step, between), addressFactors);
+    }
+#endif
 
     // storePixel's bytes, written one by one so that no temporary goes through memory.
     static void store(std::uint8_t* p, std::uint32_t value) {

@@ -97,6 +97,8 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     const bool fast = stamped && projection.count() > 0 && surface.width() > 0 &&
                       surface.height() > 0 &&
                       surface.height() <= std::numeric_limits<std::int16_t>::max() + 1;
+    // The corner count the fast way takes, or none when it cannot: one compare a face.
+    const int fastCount = fast ? 8 : -1;
     const auto lastColumn = static_cast<std::int16_t>(surface.width() - 1);
     const auto lastRow = static_cast<std::int16_t>(surface.height() - 1);
     const __m128i lastPixel = _mm_setr_epi16(lastColumn, lastRow, lastColumn, lastRow, lastColumn,
@@ -123,7 +125,7 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
         // The faces of 8 corners (every face of a dense mesh) worked out 8 corners and 8
         // edges at a time; what this does not cover, the general way below draws.
         static_assert(MaxFaceVertices == 8);
-        if (n == 8 && fast) {
+        if (n == fastCount) {
             const int* const indices = face.meshVertexIndex.data();
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices));
             const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + 4));
@@ -166,68 +168,78 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                     // corners moved up one place.
                     const __m128i b0 = _mm_or_si128(_mm_slli_si128(a0, 4), _mm_srli_si128(a1, 12));
                     const __m128i b1 = _mm_or_si128(_mm_slli_si128(a1, 4), _mm_srli_si128(a0, 12));
-                    const __m128i d0 = _mm_add_epi16(_mm_sub_epi16(b0, a0), reach);
-                    const __m128i d1 = _mm_add_epi16(_mm_sub_epi16(b1, a1), reach);
+                    const __m128i e0 = _mm_sub_epi16(b0, a0);
+                    const __m128i e1 = _mm_sub_epi16(b1, a1);
+                    const __m128i d0 = _mm_add_epi16(e0, reach);
+                    const __m128i d1 = _mm_add_epi16(e1, reach);
                     // dx + Reach and dy + Reach in [0, 2 Reach]: what is below 0 is above it
-                    // unsigned. An edge is covered when both lanes of its pair are.
-                    const __m128i in0 = _mm_cmpeq_epi16(_mm_subs_epu16(d0, span), zero);
-                    const __m128i in1 = _mm_cmpeq_epi16(_mm_subs_epu16(d1, span), zero);
+                    // unsigned, and what is above is left over from 2 Reach. Mostly every
+                    // edge is covered, told at once; which ones are is worked out only when
+                    // some is not.
+                    const __m128i over0 = _mm_subs_epu16(d0, span);
+                    const __m128i over1 = _mm_subs_epu16(d1, span);
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(over0, over1), zero)) ==
+                        0xFFFF) {
+                        // Every edge's first end is a corner, and its last end, where it
+                        // draws it, the next one's first: the face's pixels are its
+                        // corners and the pixels between each edge's ends, in any order
+                        // as the face has one colour. The places of the corners and of the
+                        // first pixels between are taken from the registers, not read
+                        // back from memory or from the table.
+                        const __m128i o0 = _mm_madd_epi16(a0, addressFactors);
+                        const __m128i o1 = _mm_madd_epi16(a1, addressFactors);
+                        const __m128i f0 = _mm_add_epi32(
+                            o0, ShortLines<Bytes>::firstBetweenOffsets(e0, addressFactors));
+                        const __m128i f1 = _mm_add_epi32(
+                            o1, ShortLines<Bytes>::firstBetweenOffsets(e1, addressFactors));
+                        const auto storeFour =
+                            [ pixels, value ](__m128i offsets) __attribute__((always_inline)) {
+                            const auto firstTwo =
+                                static_cast<std::uint64_t>(_mm_cvtsi128_si64(offsets));
+                            const auto lastTwo = static_cast<std::uint64_t>(
+                                _mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets, offsets)));
+                            ShortLines<Bytes>::store(pixels + static_cast<std::int32_t>(firstTwo),
+                                                     value);
+                            ShortLines<Bytes>::store(
+                                pixels + static_cast<std::int32_t>(firstTwo >> 32), value);
+                            ShortLines<Bytes>::store(pixels + static_cast<std::int32_t>(lastTwo),
+                                                     value);
+                            ShortLines<Bytes>::store(
+                                pixels + static_cast<std::int32_t>(lastTwo >> 32), value);
+                        };
+                        storeFour(o0);
+                        storeFour(o1);
+                        storeFour(f0);
+                        storeFour(f1);
+                        // Only an edge Reach pixels long along an axis has a second pixel
+                        // between its ends.
+                        const __m128i size =
+                            _mm_max_epi16(_mm_max_epi16(e0, _mm_sub_epi16(zero, e0)),
+                                          _mm_max_epi16(e1, _mm_sub_epi16(zero, e1)));
+                        if (_mm_movemask_epi8(_mm_cmpeq_epi16(size, reach)) != 0) {
+                            alignas(16) std::int32_t offsets[8];
+                            alignas(16) std::int32_t slots[8];
+                            _mm_store_si128(reinterpret_cast<__m128i*>(offsets), o0);
+                            _mm_store_si128(reinterpret_cast<__m128i*>(offsets + 4), o1);
+                            _mm_store_si128(reinterpret_cast<__m128i*>(slots),
+                                            _mm_madd_epi16(d0, slotFactors));
+                            _mm_store_si128(reinterpret_cast<__m128i*>(slots + 4),
+                                            _mm_madd_epi16(d1, slotFactors));
+                            for (int k = 0; k < 8; ++k)
+                                shortLines.drawSecondBetween(
+                                    pixels + offsets[k], static_cast<std::size_t>(slots[k]), value);
+                        }
+                        continue;
+                    }
+                    // An edge is covered when both lanes of its pair are.
+                    const __m128i in0 = _mm_cmpeq_epi16(over0, zero);
+                    const __m128i in1 = _mm_cmpeq_epi16(over1, zero);
                     const int covered =
                         _mm_movemask_ps(
                             _mm_castsi128_ps(_mm_and_si128(in0, _mm_slli_epi32(in0, 16)))) |
                         _mm_movemask_ps(
                             _mm_castsi128_ps(_mm_and_si128(in1, _mm_slli_epi32(in1, 16))))
                             << 4;
-                    if (covered == 0xFF) {
-                        // Every edge's first end is a corner, and its last end, where it
-                        // draws it, the next one's first: the face's pixels are its
-                        // corners and the pixels between each edge's ends, in any order
-                        // as the face has one colour. The places and slots are taken
-                        // from the registers, not read back from memory.
-                        const __m128i o0 = _mm_madd_epi16(a0, addressFactors);
-                        const __m128i o1 = _mm_madd_epi16(a1, addressFactors);
-                        const __m128i slotWords = _mm_packs_epi32(_mm_madd_epi16(d0, slotFactors),
-                                                                  _mm_madd_epi16(d1, slotFactors));
-                        const auto q0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(o0));
-                        const auto q1 = static_cast<std::uint64_t>(
-                            _mm_cvtsi128_si64(_mm_unpackhi_epi64(o0, o0)));
-                        const auto q2 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(o1));
-                        const auto q3 = static_cast<std::uint64_t>(
-                            _mm_cvtsi128_si64(_mm_unpackhi_epi64(o1, o1)));
-                        std::uint8_t* const corner[8] = {
-                            pixels + static_cast<std::int32_t>(q0),
-                            pixels + static_cast<std::int32_t>(q0 >> 32),
-                            pixels + static_cast<std::int32_t>(q1),
-                            pixels + static_cast<std::int32_t>(q1 >> 32),
-                            pixels + static_cast<std::int32_t>(q2),
-                            pixels + static_cast<std::int32_t>(q2 >> 32),
-                            pixels + static_cast<std::int32_t>(q3),
-                            pixels + static_cast<std::int32_t>(q3 >> 32)};
-                        const std::size_t lineSlot[8] = {
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 0)),
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 1)),
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 2)),
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 3)),
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 4)),
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 5)),
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 6)),
-                            static_cast<std::size_t>(_mm_extract_epi16(slotWords, 7))};
-#pragma GCC unroll 8
-                        for (int k = 0; k < 8; ++k)
-                            ShortLines<Bytes>::store(corner[k], value);
-#pragma GCC unroll 8
-                        for (int k = 0; k < 8; ++k)
-                            shortLines.drawFirstBetween(corner[k], lineSlot[k], value);
-                        // Only an edge Reach pixels long along an axis has a second pixel
-                        // between its ends.
-                        const __m128i far = _mm_or_si128(
-                            _mm_or_si128(_mm_cmpeq_epi16(d0, zero), _mm_cmpeq_epi16(d0, span)),
-                            _mm_or_si128(_mm_cmpeq_epi16(d1, zero), _mm_cmpeq_epi16(d1, span)));
-                        if (_mm_movemask_epi8(far) != 0)
-                            for (int k = 0; k < 8; ++k)
-                                shortLines.drawSecondBetween(corner[k], lineSlot[k], value);
-                        continue;
-                    }
                     alignas(16) std::int32_t offsets[8];
                     alignas(16) std::int32_t slots[8];
                     _mm_store_si128(reinterpret_cast<__m128i*>(offsets),
@@ -314,41 +326,51 @@ void clippedMarker(ViewWindow& target, ScreenPoint p, int displayState, std::uin
     }
 }
 
-// Markers wholly inside the surface are stamped, a fixed pattern of pixels about the
-// vertex's; each marker is of one colour, so the order of its pixels does not show. The
-// buffer's place and pitch are held here by value, as a byte stored might be any object's.
+// What the marker stamps need of the surface, worked out once for all the markers. A marker
+// whose arm is a pixels long is stamped when a <= x < w - a and a <= y < h - a, told as
+// unsigned x - a < w - 2a (the positions lie within +-2^30). The buffer's place and pitch
+// are held here by value, as a byte stored might be any object's.
+struct MarkerStamps {
+    std::uint8_t* pixels;
+    std::ptrdiff_t pitch;
+    std::uint32_t plusColumns;
+    std::uint32_t plusRows;
+    std::uint32_t squareColumns;
+    std::uint32_t squareRows;
+};
+
+// Stamps the markers from `from` on, each wholly inside the surface, up to the first marker
+// that needs clipping; returns that marker's index, or the number of vertices computed when
+// none is left. Hidden vertices and display states that draw nothing are passed over. Each
+// marker is of one colour, so the order of its own pixels does not show. Out of line and
+// with no call inside, the loop keeps its limits and the buffer's place in registers; a call
+// to the clipped path in the loop had them saved on the stack and read back for every marker.
 template <int Bytes>
-void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
-    DrawSurface& surface = target.surface;
-    const auto w = static_cast<std::uint32_t>(surface.width());
-    const auto h = static_cast<std::uint32_t>(surface.height());
-    std::uint8_t* const pixels = surface.pixels;
-    const std::ptrdiff_t pitch = surface.pitch;
+[[gnu::noinline]] int stampMarkers(const MarkerStamps& stamps, const ViewProjection& projection,
+                                   int from) {
+    std::uint8_t* const pixels = stamps.pixels;
+    const std::ptrdiff_t pitch = stamps.pitch;
+    const std::uint32_t plusColumns = stamps.plusColumns;
+    const std::uint32_t plusRows = stamps.plusRows;
+    const std::uint32_t squareColumns = stamps.squareColumns;
+    const std::uint32_t squareRows = stamps.squareRows;
     const int count = projection.count();
     const bool anyHidden = projection.anyHidden();
-    // A marker whose arm is a pixels long is stamped when a <= x < w - a and a <= y < h - a,
-    // told as unsigned x - a < w - 2a (the positions lie within +-2^30).
-    const auto stampedSpan = [](std::uint32_t size, std::int32_t a) {
-        const auto both = 2 * static_cast<std::uint32_t>(a);
-        return size > both ? size - both : 0;
-    };
-    const std::uint32_t plusColumns = stampedSpan(w, PlusArm);
-    const std::uint32_t plusRows = stampedSpan(h, PlusArm);
-    const std::uint32_t squareColumns = stampedSpan(w, SquareHalfSide);
-    const std::uint32_t squareRows = stampedSpan(h, SquareHalfSide);
     const auto put = [](std::uint8_t * at, std::uint32_t value) __attribute__((always_inline)) {
         ShortLines<Bytes>::store(at, value);
     };
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i < count; ++i) {
         if (anyHidden && projection.isHidden(i))
             continue;
         const int state = projection.displayStateOf(i);
-        const std::uint32_t value = projection.wireColourOf(i);
         // The point's two halves loaded on their own: as one 8-byte load, they were
         // taken apart in a vector register.
         const ScreenPoint p{projection.vertex(i).x, projection.vertex(i).y};
-        if (state == 1 && static_cast<std::uint32_t>(p.x - PlusArm) < plusColumns &&
-            static_cast<std::uint32_t>(p.y - PlusArm) < plusRows) {
+        if (state == 1) {
+            if (static_cast<std::uint32_t>(p.x - PlusArm) >= plusColumns ||
+                static_cast<std::uint32_t>(p.y - PlusArm) >= plusRows)
+                return i;
+            const std::uint32_t value = projection.wireColourOf(i);
             std::uint8_t* const centre =
                 pixels + p.y * pitch + static_cast<std::ptrdiff_t>(p.x) * Bytes;
             // The row of three in two stores: 8 bytes and the last one at 24 bits, 4 and
@@ -367,11 +389,11 @@ void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
             }
             put(centre - pitch, value);
             put(centre + pitch, value);
-        } else if (state != 2 ||
-                   static_cast<std::uint32_t>(p.x - SquareHalfSide) >= squareColumns ||
-                   static_cast<std::uint32_t>(p.y - SquareHalfSide) >= squareRows) {
-            clippedMarker(target, p, state, value);
-        } else {
+        } else if (state == 2) {
+            if (static_cast<std::uint32_t>(p.x - SquareHalfSide) >= squareColumns ||
+                static_cast<std::uint32_t>(p.y - SquareHalfSide) >= squareRows)
+                return i;
+            const std::uint32_t value = projection.wireColourOf(i);
             const std::int32_t s = SquareHalfSide;
             std::uint8_t* const centre =
                 pixels + p.y * pitch + static_cast<std::ptrdiff_t>(p.x) * Bytes;
@@ -386,6 +408,31 @@ void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
             }
         }
     }
+    return count;
+}
+
+// Markers wholly inside the surface are stamped, the others drawn through drawLine, in the
+// vertices' order (markers may overlap, and the later one shows).
+template <int Bytes>
+void vertexMarkersAt(ViewWindow& target, const ViewProjection& projection) {
+    const DrawSurface& surface = target.surface;
+    const auto w = static_cast<std::uint32_t>(surface.width());
+    const auto h = static_cast<std::uint32_t>(surface.height());
+    const auto stampedSpan = [](std::uint32_t size, std::int32_t a) {
+        const auto both = 2 * static_cast<std::uint32_t>(a);
+        return size > both ? size - both : 0;
+    };
+    const MarkerStamps stamps{surface.pixels,
+                              surface.pitch,
+                              stampedSpan(w, PlusArm),
+                              stampedSpan(h, PlusArm),
+                              stampedSpan(w, SquareHalfSide),
+                              stampedSpan(h, SquareHalfSide)};
+    const int count = projection.count();
+    for (int i = stampMarkers<Bytes>(stamps, projection, 0); i < count;
+         i = stampMarkers<Bytes>(stamps, projection, i + 1))
+        clippedMarker(target, projection.vertex(i), projection.displayStateOf(i),
+                      projection.wireColourOf(i));
 }
 
 void vertexMarkers(ViewWindow& target, const ViewProjection& projection) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -300,6 +301,46 @@ TEST(DrawSurfaceInside, EndsAndThePixelsBetweenAreTheRulesLineWithItsLastEnd) {
         small.unlockBack();
     }
 }
+
+#if defined(__SSE2__)
+// The first pixels between the ends of four lines at once, worked out in the registers, are
+// the table's (which the test above holds to the rules): every difference the stamps cover
+// in every lane, next to others, at both depths and for a narrow pitch and the largest.
+TEST(DrawSurfaceInside, FirstPixelsBetweenOfFourLinesAreTheTables) {
+    constexpr int Reach = ShortLines<2>::Reach;
+    const auto slot = [](int dx, int dy) {
+        return static_cast<std::size_t>((dy + Reach) * (2 * Reach + 1) + dx + Reach);
+    };
+    const auto check = [&](const auto& stamps, std::ptrdiff_t pitch, int bytes) {
+        const __m128i factors = _mm_set1_epi32(static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(pitch) << 16 | static_cast<std::uint32_t>(bytes)));
+        constexpr int Side = 2 * Reach + 1;
+        for (int first = 0; first < Side * Side; ++first)
+            for (int lane = 0; lane < 4; ++lane) {
+                // The line under test in `lane`, the others its neighbours in slot order.
+                alignas(16) std::int16_t d[8];
+                int lineOf[4];
+                for (int k = 0; k < 4; ++k) {
+                    lineOf[k] = k == lane ? first : (first + 7 * k + 3) % (Side * Side);
+                    d[2 * k] = static_cast<std::int16_t>(lineOf[k] % Side - Reach);
+                    d[2 * k + 1] = static_cast<std::int16_t>(lineOf[k] / Side - Reach);
+                }
+                alignas(16) std::int32_t offsets[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(offsets),
+                                std::decay_t<decltype(stamps)>::firstBetweenOffsets(
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(d)), factors));
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(offsets[k], stamps.firstBetweenOffset(slot(d[2 * k], d[2 * k + 1])))
+                        << bytes << " bytes, pitch " << pitch << ", lane " << k << ", by ("
+                        << d[2 * k] << ", " << d[2 * k + 1] << ")";
+            }
+    };
+    for (const std::ptrdiff_t pitch : {std::ptrdiff_t{24}, std::ptrdiff_t{8192}}) {
+        check(ShortLines<2>(pitch), pitch, 2);
+        check(ShortLines<3>(pitch), pitch, 3);
+    }
+}
+#endif
 
 // A pitch too large for the stamps' offsets leaves every line to the other ways.
 TEST(DrawSurfaceInside, StampsCoverNoLineForAPitchTooLarge) {

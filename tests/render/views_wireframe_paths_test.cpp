@@ -295,6 +295,49 @@ TEST_P(WireframePathsTest, MarkersAtEveryDistanceFromTheBorders) {
     expectEveryViewAsTheRules("squares");
 }
 
+// Markers that overlap where one is cut at a border and the other is stamped, of colours
+// of their own: the later one shows where they meet, whichever way it is drawn. Each pair
+// is added both ways round, the second time further along its border.
+TEST_P(WireframePathsTest, OverlappingMarkersCutAndStampedInTheirOrder) {
+    struct Marker {
+        int x;
+        int y;
+        bool square;
+    };
+    struct Pair {
+        Marker cut;
+        Marker stamped;
+    };
+    // A square cut at each border with a plus on its inner side, and a plus cut at each
+    // border under a square's outer side.
+    const Pair pairs[] = {
+        {{3, 60, true}, {8, 60, false}},   {{W - 4, 90, true}, {W - 9, 90, false}},
+        {{120, 2, true}, {120, 7, false}}, {{150, W - 3, true}, {150, W - 8, false}},
+        {{0, 140, false}, {5, 140, true}}, {{W - 1, 170, false}, {W - 6, 170, true}},
+        {{60, 0, false}, {60, 5, true}},   {{90, W - 1, false}, {90, W - 6, true}},
+    };
+    const auto add = [](Marker m, int along) {
+        const bool vertical = m.x < 10 || m.x >= W - 10;
+        const int px = vertical ? m.x : m.x + along;
+        const int py = vertical ? m.y + along : m.y;
+        ASSERT_EQ(appendVertex(worldAt(px), 0, -worldAt(py)), 1);
+        const int index = VertexTable.count - 1;
+        const int tone = index * 53 % 200;
+        VertexTable[index].wireColour = static_cast<int>(
+            platform::packPixel(static_cast<std::uint8_t>(tone), 40,
+                                static_cast<std::uint8_t>(255 - tone), desktopBitsPerPixel));
+        if (m.square)
+            toggleVertexSelection(index);
+    };
+    for (const Pair& pair : pairs) {
+        add(pair.cut, 0);
+        add(pair.stamped, 0);
+        add(pair.stamped, 40);
+        add(pair.cut, 40);
+    }
+    expectEveryViewAsTheRules("overlapping markers");
+}
+
 // The benchmark's own setting: the capacity scene with 1,000 vertices and 100 faces
 // selected, in all six views (in the side views the rolling grid is seen edge-on).
 TEST_P(WireframePathsTest, CapacitySceneOfTheBenchmark) {
