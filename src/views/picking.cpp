@@ -10,6 +10,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 double depthOf(const Vertex& vertex, int axis) {
@@ -150,6 +154,37 @@ public:
                                          (shown >= floatHighReaching ? Reaching : 0) |
                                          (std::isnan(c) ? NotANumber : 0));
     }
+    // sideOf(VertexTable[v]) into sides[v] for every vertex: the same bytes, four vertices at
+    // a time where SSE2 is there (the same product, and compares that are false for a NaN
+    // as the scalar ones are). Assumes inFloatsOnly() and room for VertexTable.count bytes.
+    void sidesOfEveryVertex(std::uint8_t* sides) const {
+        float Vertex::*const coordinate = coordinateOf(worldAxis);
+        const int count = VertexTable.count;
+        int v = 0;
+#if defined(__SSE2__)
+        const __m128 sign = _mm_set1_ps(floatSign);
+        const __m128 low = _mm_set1_ps(floatLowBelow);
+        const __m128 high = _mm_set1_ps(floatHighReaching);
+        const __m128i below = _mm_set1_epi32(Below);
+        const __m128i reaching = _mm_set1_epi32(Reaching);
+        const __m128i notANumber = _mm_set1_epi32(NotANumber);
+        for (; v + 4 <= count; v += 4) {
+            const __m128 c =
+                _mm_setr_ps(VertexTable[v].*coordinate, VertexTable[v + 1].*coordinate,
+                            VertexTable[v + 2].*coordinate, VertexTable[v + 3].*coordinate);
+            const __m128 shown = _mm_mul_ps(c, sign);
+            const __m128i flags = _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(_mm_castps_si128(_mm_cmplt_ps(shown, low)), below),
+                             _mm_and_si128(_mm_castps_si128(_mm_cmpge_ps(shown, high)), reaching)),
+                _mm_and_si128(_mm_castps_si128(_mm_cmpunord_ps(c, c)), notANumber));
+            const __m128i words = _mm_packs_epi32(flags, flags);
+            const int four = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+            std::memcpy(sides + v, &four, sizeof four);
+        }
+#endif
+        for (; v < count; ++v)
+            sides[v] = sideOf(VertexTable[v]);
+    }
     // holdsQuickly, from each vertex's sideOf (`sides`, by VertexTable index): the same
     // answer, one byte read a corner. Assumes inFloatsOnly().
     bool holdsBySides(const CornerList& face, const std::uint8_t* sides) const {
@@ -276,8 +311,7 @@ int pickFace(ViewId view) {
     std::vector<std::uint8_t> sides;
     if (across.inFloatsOnly()) {
         sides.resize(static_cast<std::size_t>(VertexTable.count));
-        for (int v = 0; v < VertexTable.count; ++v)
-            sides[static_cast<std::size_t>(v)] = across.sideOf(VertexTable[v]);
+        across.sidesOfEveryVertex(sides.data());
     }
     std::array<ScreenPoint, MaxFaceVertices> corners{};
     int best = -1;
