@@ -41,16 +41,27 @@ void setMouse(int x, int y) {
                                                static_cast<platform::WORD>(y)));
 }
 
-// Arguments: the view and the depth. In the top view the faces are the grid's patches a few
-// pixels across; in the front view the gently rolling grid is seen edge-on and all its
-// faces fall on the few rows of its height.
-void BM_DrawOrthoView(benchmark::State& state) {
+// The capacity scene with some of it selected, drawn at the depth in the view, both as
+// the benchmark's arguments give them; returns the view.
+ViewWindow& capacityViewAt(benchmark::State& state) {
     const auto shown = static_cast<ViewId>(state.range(0));
     const int depth = static_cast<int>(state.range(1));
     standardViews();
     buildCapacityScene();
     selectSome();
     desktopBitsPerPixel = depth;
+    ViewWindow& view = viewWindow(shown);
+    view.surface.createWithoutWindow(StandardViewPixelSize, StandardViewPixelSize, depth);
+    return view;
+}
+
+// Arguments: the view and the depth. In the top view the faces are the grid's patches a few
+// pixels across; in the front view the gently rolling grid is seen edge-on and all its
+// faces fall on the few rows of its height.
+void BM_DrawOrthoView(benchmark::State& state) {
+    const auto shown = static_cast<ViewId>(state.range(0));
+    const int depth = static_cast<int>(state.range(1));
+    ViewWindow& view = capacityViewAt(state);
     RulerColour = platform::packPixel(100, 100, 100, depth);
     // Everything on: rulers, mouse axes in this view and a fence in progress.
     showRulers = 1;
@@ -60,8 +71,6 @@ void BM_DrawOrthoView(benchmark::State& state) {
     fenceActive = true;
     fenceAnchorX = 20;
     fenceAnchorY = 30;
-    ViewWindow& view = viewWindow(shown);
-    view.surface.createWithoutWindow(StandardViewPixelSize, StandardViewPixelSize, depth);
     for (auto _ : state) {
         drawOrthoView(shown);
         benchmark::DoNotOptimize(view.surface.pixelValue(125, 125));
@@ -84,13 +93,7 @@ BENCHMARK(BM_DrawOrthoView)
 template <void (*Part)(ViewId)>
 void drawPart(benchmark::State& state) {
     const auto shown = static_cast<ViewId>(state.range(0));
-    const int depth = static_cast<int>(state.range(1));
-    standardViews();
-    buildCapacityScene();
-    selectSome();
-    desktopBitsPerPixel = depth;
-    ViewWindow& view = viewWindow(shown);
-    view.surface.createWithoutWindow(StandardViewPixelSize, StandardViewPixelSize, depth);
+    ViewWindow& view = capacityViewAt(state);
     view.clear(155, 155, 155);
     if (view.lock() == 0)
         state.SkipWithError("the surface did not lock");

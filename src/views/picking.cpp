@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -308,10 +309,12 @@ int pickFace(ViewId view) {
     const StrictSpan down(my, axes.vertical, axes.verticalSign, view, ScreenAxis::Down);
     // Each vertex's side of the horizontal span worked out once, not once for each of the
     // (about eight) faces it is a corner of: a face then costs a byte a corner.
-    std::vector<std::uint8_t> sides;
+    // Every byte is written before it is read: no zero-fill.
+    std::unique_ptr<std::uint8_t[]> sides;
     if (across.inFloatsOnly()) {
-        sides.resize(static_cast<std::size_t>(VertexTable.count));
-        across.sidesOfEveryVertex(sides.data());
+        sides = std::make_unique_for_overwrite<std::uint8_t[]>(
+            static_cast<std::size_t>(VertexTable.count));
+        across.sidesOfEveryVertex(sides.get());
     }
     std::array<ScreenPoint, MaxFaceVertices> corners{};
     int best = -1;
@@ -323,7 +326,7 @@ int pickFace(ViewId view) {
         // The horizontal extent first: it alone turns away all but a narrow column of
         // faces.
         const bool acrossHolds =
-            sides.empty() ? across.holdsQuickly(face) : across.holdsBySides(face, sides.data());
+            sides == nullptr ? across.holdsQuickly(face) : across.holdsBySides(face, sides.get());
         if (!acrossHolds || !down.holdsQuickly(face))
             continue;
         if (hasHiddenCorner(face))

@@ -86,6 +86,15 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
     double green = red;
     double blue = red;
     std::uint32_t value = 0;
+    const auto takeColour = [&](const Face& face) __attribute__((always_inline)) {
+        if (!(face.red == red && face.green == green && face.blue == blue)) {
+            red = face.red;
+            green = face.green;
+            blue = face.blue;
+            value = platform::packPixel(channel(red), channel(green), channel(blue),
+                                        desktopBitsPerPixel);
+        }
+    };
     const int count = FaceTable.count;
     const bool anyHidden = projection.anyHidden();
 #if defined(__SSE2__)
@@ -155,13 +164,7 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
                 const __m128i beyond =
                     _mm_or_si128(_mm_subs_epu16(a0, lastPixel), _mm_subs_epu16(a1, lastPixel));
                 if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)) == 0xFFFF) {
-                    if (!(face.red == red && face.green == green && face.blue == blue)) {
-                        red = face.red;
-                        green = face.green;
-                        blue = face.blue;
-                        value = platform::packPixel(channel(red), channel(green), channel(blue),
-                                                    desktopBitsPerPixel);
-                    }
+                    takeColour(face);
                     // Inside the surface the coordinates fit 16 bits (a stamped surface is at
                     // most 8192 bytes a row), so a0 and a1 hold them exactly. Edge k runs from
                     // corner k to corner k - 1 (edge 0 to corner 7): its far ends are the
@@ -268,13 +271,7 @@ void faceEdgesAt(ViewWindow& target, const ViewProjection& projection) {
 #endif
         if (n == 0 || !projection.cornersOf(face, corners, true))
             continue;
-        if (!(face.red == red && face.green == green && face.blue == blue)) {
-            red = face.red;
-            green = face.green;
-            blue = face.blue;
-            value = platform::packPixel(channel(red), channel(green), channel(blue),
-                                        desktopBitsPerPixel);
-        }
+        takeColour(face);
         bool inside = true;
         for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
             inside &= surface.holds(corners[k].x, corners[k].y);

@@ -152,6 +152,12 @@ protected:
 
     void setFlatUnlit() { device->SetQuality(D3DRMRENDER_FLAT); }
 
+    // The back buffer's bytes, rows and padding.
+    std::vector<platform::BYTE> picture() const {
+        return std::vector<platform::BYTE>(surface->bits(),
+                                           surface->bits() + Size * surface->pitch());
+    }
+
     // Replaces the mesh frame's visual by a new, empty mesh builder.
     void freshMesh() {
         meshFrame->DeleteVisual(mesh);
@@ -463,10 +469,6 @@ TEST_P(Render, AChangeAfterAFrameLightsFacesAsAFirstFrameWould) {
     IDirect3DRMFrame* carrier = nullptr;
     ASSERT_EQ(engine->CreateFrame(root, &carrier), D3DRM_OK);
     carrier->AddLight(light);
-    const auto picture = [&] {
-        return std::vector<platform::BYTE>(surface->bits(),
-                                           surface->bits() + Size * surface->pitch());
-    };
     const auto start = [&] {
         freshMesh();
         meshFrame->AddTranslation(D3DRMCOMBINE_REPLACE, 0, 0, 0);
@@ -525,10 +527,6 @@ TEST_P(Render, NormalsSetAfterAFrameLightTheirFacesAsAFirstFrameWould) {
             addFace({{x0, y0 + 8, 5}, {x0 + 8, y0 + 8, 5}, {x0 + 8, y0, 5}, {x0, y0, 5}},
                     {200, 150, 100}, normals[static_cast<std::size_t>(k)]);
         }
-    };
-    const auto picture = [&] {
-        return std::vector<platform::BYTE>(surface->bits(),
-                                           surface->bits() + Size * surface->pitch());
     };
     build();
     renderFresh();

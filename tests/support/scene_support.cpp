@@ -12,6 +12,14 @@
 
 namespace scene_test {
 
+void standardOrthoFraming() {
+    for (ViewId view = FirstView; view <= LastView; ++view) {
+        viewPixelSize[static_cast<std::size_t>(view)] = StandardViewPixelSize;
+        viewWorldExtent[static_cast<std::size_t>(view)] = StandardViewWorldExtent;
+        viewCentre[static_cast<std::size_t>(view)] = {};
+    }
+}
+
 void resetScene() {
     sendRedrawRequestsToTheViews();
     buildRetainedScene();

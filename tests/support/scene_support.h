@@ -14,6 +14,10 @@ namespace scene_test {
 // selections empty and no view marked for redraw.
 void resetScene();
 
+// Every orthographic view at the standard pixel size and extent, centred on (0, 0), with
+// no redraw marked.
+void standardOrthoFraming();
+
 // Hand-written file images: every field is given by the test, little-endian.
 class Bytes {
 public:

@@ -8,6 +8,8 @@
 #include "views/geometry.h"
 #include "views/picking.h"
 
+#include "support/scene_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,11 +32,7 @@ protected:
 
     void SetUp() override {
         newScene();
-        for (ViewId view = FirstView; view <= LastView; ++view) {
-            viewPixelSize[static_cast<std::size_t>(view)] = StandardViewPixelSize;
-            viewWorldExtent[static_cast<std::size_t>(view)] = StandardViewWorldExtent;
-            viewCentre[static_cast<std::size_t>(view)] = {};
-        }
+        scene_test::standardOrthoFraming();
     }
     void TearDown() override {
         newScene();
@@ -79,6 +77,16 @@ protected:
         EXPECT_EQ(createFaceFromSelection(), 1);
         clearVertexSelection();
         return FaceTable.count - 1;
+    }
+
+    // A world value on a pixel border about pixels 95 to 105, or up to two floats beside it.
+    static float nearPixelBorder(std::mt19937& random) {
+        std::uniform_int_distribution<int> pixel(95, 105);
+        std::uniform_int_distribution<int> nudge(-2, 2);
+        float value = static_cast<float>(pixel(random) / 12.5 - 10);
+        for (int n = nudge(random); n != 0; n += n < 0 ? 1 : -1)
+            value = std::nextafter(value, n < 0 ? -100.0f : 100.0f);
+        return value;
     }
 
     static std::vector<int> selectedVertices() {
@@ -248,13 +256,7 @@ TEST_F(PickingTest, FacePickAgreesWithThePlainWayOnPixelBorders) {
     // the mouse, so that the bounding-box borders fall exactly on the mouse often.
     std::mt19937 random(99);
     std::uniform_int_distribution<int> pixel(95, 105);
-    std::uniform_int_distribution<int> nudge(-2, 2);
-    auto world = [&] {
-        float value = static_cast<float>(pixel(random) / 12.5 - 10);
-        for (int n = nudge(random); n != 0; n += n < 0 ? 1 : -1)
-            value = std::nextafter(value, n < 0 ? -100.0f : 100.0f);
-        return value;
-    };
+    const auto world = [&] { return nearPixelBorder(random); };
     for (int round = 0; round < 40; ++round) {
         newScene();
         for (int f = 0; f < 25; ++f) {
@@ -289,13 +291,7 @@ TEST_F(PickingTest, FacePickAgreesWithThePlainWayOnPixelBorders) {
 TEST_F(PickingTest, FacePickAgreesWithThePlainWayForEveryCornerCount) {
     std::mt19937 random(2024);
     std::uniform_int_distribution<int> pixel(95, 105);
-    std::uniform_int_distribution<int> nudge(-2, 2);
-    auto world = [&] {
-        float value = static_cast<float>(pixel(random) / 12.5 - 10);
-        for (int n = nudge(random); n != 0; n += n < 0 ? 1 : -1)
-            value = std::nextafter(value, n < 0 ? -100.0f : 100.0f);
-        return value;
-    };
+    const auto world = [&] { return nearPixelBorder(random); };
     const auto agrees = [&](const char* when, int cornerCount) {
         for (ViewId view = FirstView; view <= LastView; ++view)
             for (int m = 0; m < 6; ++m) {

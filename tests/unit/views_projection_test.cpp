@@ -8,6 +8,8 @@
 #include "views/geometry.h"
 #include "views/projection.h"
 
+#include "support/scene_support.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,11 +24,7 @@ protected:
 
     void SetUp() override {
         newScene();
-        for (ViewId view = FirstView; view <= LastView; ++view) {
-            viewPixelSize[static_cast<std::size_t>(view)] = StandardViewPixelSize;
-            viewWorldExtent[static_cast<std::size_t>(view)] = StandardViewWorldExtent;
-            viewCentre[static_cast<std::size_t>(view)] = {};
-        }
+        scene_test::standardOrthoFraming();
     }
     void TearDown() override {
         SetUp();
