@@ -105,6 +105,7 @@ HRESULT IDirectDrawSurface::Lock(RECT* area, DDSURFACEDESC* description, DWORD, 
     if (locked)
         return DDERR_SURFACEBUSY;
     locked = true;
+    ++writeCount;
     return GetSurfaceDesc(description);
 }
 
@@ -137,6 +138,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* destination, IDirectDrawSurface* source, R
             return DDERR_INVALIDPARAMS;
         if (locked)
             return DDERR_SURFACEBUSY;
+        ++writeCount;
         const RECT r = clipToSurface(destination, surfaceWidth, surfaceHeight);
         const int bytes = depth / 8;
         if (r.top >= r.bottom || r.left >= r.right)

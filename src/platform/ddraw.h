@@ -11,6 +11,7 @@
 #include "platform/reference_counted.h"
 #include "platform/types.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -131,6 +132,10 @@ public:
     const BYTE* bits() const { return memory.get(); }
     BYTE* bits() { return memory.get(); }
     IDirectDrawClipper* clipper() const { return attachedClipper; }
+    // How many times the pixels may have been written: each successful Lock and each colour
+    // fill counts one (writes through bits() do not). A caller that keeps what it drew
+    // compares two readings to know whether anyone wrote the surface between them.
+    std::uint64_t writes() const { return writeCount; }
 
 private:
     friend class IDirectDraw;
@@ -143,6 +148,7 @@ private:
     int surfaceHeight = 0;
     int depth = 24;
     int rowPitch = 0;
+    std::uint64_t writeCount = 0;
     std::unique_ptr<BYTE[]> memory;
     IDirectDrawClipper* attachedClipper = nullptr;
 };

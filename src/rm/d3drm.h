@@ -256,6 +256,12 @@ private:
         shadedSince = shadedStamp;
     }
     void restartShadedStamps();
+
+    // For the devices that keep their last picture: the engine's editClock reading at each
+    // vertex's last SetVertex (for the vertices there were at the last such picture, grown
+    // by the renderer; a vertex added since is a structural change) and the latest of them.
+    std::vector<std::uint64_t> vertexStamps;
+    std::uint64_t lastVertexEdit = 0;
 };
 
 class IDirect3DRMFace : public platform::ReferenceCounted<IDirect3DRMFace> {
@@ -413,6 +419,22 @@ public:
     // Unlocks the back buffer PrepareBands locked, once every band is drawn;
     // D3DRMERR_BADVALUE when it holds no lock.
     HRESULT EndBands();
+    // PrepareBands for a whole new picture over the last one: once the bands from `top` 0
+    // to the device's height are drawn and EndBands is called, the back buffer and the
+    // depths hold, byte for byte, what Clear, a colour fill of the whole back buffer with
+    // `background` (a pixel value of the device's surface) and Render of `root` would
+    // leave. The device keeps what it needs to draw the next such picture only where it
+    // can differ: when the last picture of this device was one of these, of this viewport,
+    // `root` and `background`, every band of it was drawn, nobody wrote the back buffer
+    // since (its Lock and colour fills are counted) and Render, Clear or PrepareBands did
+    // not run on it, and nothing changed in the engine since but vertices' places and
+    // normals' directions, then the bands clear and draw only the rows of the faces whose
+    // polygon, colour or corners' places changed, before and after; the other rows keep
+    // their bytes, which are already those. Else this fills the back buffer and resets the
+    // depths itself, on the calling thread, and every row is drawn. Fails as PrepareBands
+    // does (and then the next picture is drawn whole); the bands and EndBands are then as
+    // after PrepareBands.
+    HRESULT PrepareRedrawBands(IDirect3DRMFrame* root, DWORD background);
     // Perspective by default.
     HRESULT SetProjection(D3DRMPROJECTIONTYPE type);
     // The half-extent of the picture across the viewport's shorter side: at the front

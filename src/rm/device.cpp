@@ -1,6 +1,7 @@
 #include "rm/render.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -13,6 +14,7 @@ namespace rm {
 HRESULT IDirect3DRM::CreateDeviceFromSurface(const void*, platform::IDirectDraw*,
                                              platform::IDirectDrawSurface* backSurface,
                                              IDirect3DRMDevice** device) {
+    noteStructuralEdit();
     if (device == nullptr)
         return D3DRMERR_BADVALUE;
     *device = nullptr;
@@ -44,6 +46,7 @@ HRESULT IDirect3DRM::CreateDeviceFromSurface(const void*, platform::IDirectDraw*
 HRESULT IDirect3DRM::CreateViewport(IDirect3DRMDevice* device, IDirect3DRMFrame* camera, DWORD x,
                                     DWORD y, DWORD width, DWORD height,
                                     IDirect3DRMViewport** viewport) {
+    noteStructuralEdit();
     if (viewport == nullptr)
         return D3DRMERR_BADVALUE;
     *viewport = nullptr;
@@ -71,12 +74,14 @@ IDirect3DRMDevice::IDirect3DRMDevice() {
 }
 
 IDirect3DRMDevice::~IDirect3DRMDevice() {
+    noteStructuralEdit();
     delete scratch;
     if (surface != nullptr)
         surface->Release();
 }
 
 HRESULT IDirect3DRMDevice::SetQuality(D3DRMRENDERQUALITY value) {
+    noteStructuralEdit();
     if (value != D3DRMRENDER_WIREFRAME && value != D3DRMRENDER_FLAT)
         return D3DRMERR_BADVALUE;
     quality = value;
@@ -122,27 +127,19 @@ HRESULT IDirect3DRMWinDevice::HandleActivate(WORD) {
 }
 
 IDirect3DRMViewport::~IDirect3DRMViewport() {
+    noteStructuralEdit();
     camera->Release();
     device->Release();
 }
 
-HRESULT IDirect3DRMViewport::Clear() {
-    const IDirect3DRMFrame* scene = camera;
-    while (scene->parent() != nullptr)
-        scene = scene->parent();
-    const D3DCOLOR background = scene->GetSceneBackground();
-    platform::DDBLTFX fill;
-    fill.dwSize = sizeof fill;
-    fill.dwFillColor = packPixel((background >> 16) & 255, (background >> 8) & 255,
-                                 background & 255, device->bitsPerPixel);
-    platform::RECT area{x, y, x + width, y + height};
-    const HRESULT filled =
-        device->surface->Blt(&area, nullptr, nullptr, platform::DDBLT_COLORFILL, &fill);
-    if (platform::FAILED(filled))
-        return filled;
-    // Four depths a store, four stores a step: the compiler leaves std::fill's loop a float
-    // at a time, and the reset is a quarter of a million bytes a frame at the usual sizes.
-    // An area of whole rows is one run of depths.
+namespace {
+
+// The depths (of a device `deviceWidth` wide) of the rows `top` to `bottom` (inclusive), columns
+// `left` to `left + width - 1`, made the farthest. Four depths a store, four stores a step: the
+// compiler leaves std::fill's loop a float at a time, and the reset is a quarter of a million bytes
+// a frame at the usual sizes. An area of whole rows is one run of depths.
+void resetDepths(std::vector<float>& depth, int deviceWidth, int left, int width, int top,
+                 int bottom) {
     const float farthest = std::numeric_limits<float>::max();
     const auto reset = [farthest](float* line, std::size_t count) {
         std::size_t k = 0;
@@ -159,18 +156,40 @@ HRESULT IDirect3DRMViewport::Clear() {
 #endif
         std::fill(line + k, line + count, farthest);
     };
-    float* const first = device->depth.data() + static_cast<std::size_t>(y) * device->width;
-    if (x == 0 && width == device->width) {
-        reset(first, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const int rows = bottom - top + 1;
+    float* const first = depth.data() + static_cast<std::size_t>(top) * deviceWidth;
+    if (left == 0 && width == deviceWidth) {
+        reset(first, static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
     } else {
-        for (int row = 0; row < height; ++row)
-            reset(first + static_cast<std::size_t>(row) * device->width + x,
+        for (int row = 0; row < rows; ++row)
+            reset(first + static_cast<std::size_t>(row) * deviceWidth + left,
                   static_cast<std::size_t>(width));
     }
+}
+
+} // namespace
+
+HRESULT IDirect3DRMViewport::Clear() {
+    device->scratch->kept = false;
+    const IDirect3DRMFrame* scene = camera;
+    while (scene->parent() != nullptr)
+        scene = scene->parent();
+    const D3DCOLOR background = scene->GetSceneBackground();
+    platform::DDBLTFX fill;
+    fill.dwSize = sizeof fill;
+    fill.dwFillColor = packPixel((background >> 16) & 255, (background >> 8) & 255,
+                                 background & 255, device->bitsPerPixel);
+    platform::RECT area{x, y, x + width, y + height};
+    const HRESULT filled =
+        device->surface->Blt(&area, nullptr, nullptr, platform::DDBLT_COLORFILL, &fill);
+    if (platform::FAILED(filled))
+        return filled;
+    resetDepths(device->depth, device->width, x, width, y, y + height - 1);
     return D3DRM_OK;
 }
 
 HRESULT IDirect3DRMViewport::Render(IDirect3DRMFrame* root) {
+    device->scratch->kept = false;
     platform::DDSURFACEDESC description;
     description.dwSize = sizeof description;
     const HRESULT locked =
@@ -188,6 +207,8 @@ HRESULT IDirect3DRMViewport::Render(IDirect3DRMFrame* root) {
 
 HRESULT IDirect3DRMViewport::PrepareBands(IDirect3DRMFrame* root) {
     RenderScratch& scratch = *device->scratch;
+    scratch.kept = false;
+    scratch.keeping = false;
     scratch.polygons.clear();
     platform::DDSURFACEDESC description;
     description.dwSize = sizeof description;
@@ -204,16 +225,115 @@ HRESULT IDirect3DRMViewport::PrepareBands(IDirect3DRMFrame* root) {
     return D3DRM_OK;
 }
 
+HRESULT IDirect3DRMViewport::PrepareRedrawBands(IDirect3DRMFrame* root, DWORD background) {
+    RenderScratch& scratch = *device->scratch;
+    const bool overLast = scratch.kept && root != nullptr && scratch.keptViewport == this &&
+                          scratch.root == root && scratch.background == background &&
+                          lastStructuralEdit <= scratch.keptAt &&
+                          device->surface->writes() == scratch.keptWrites;
+    scratch.kept = false;
+    scratch.keeping = false;
+    scratch.polygons.clear();
+    if (!overLast) {
+        platform::DDBLTFX fill;
+        fill.dwSize = sizeof fill;
+        fill.dwFillColor = background;
+        const HRESULT filled =
+            device->surface->Blt(nullptr, nullptr, nullptr, platform::DDBLT_COLORFILL, &fill);
+        if (platform::FAILED(filled))
+            return filled;
+        resetDepths(device->depth, device->width, x, width, y, y + height - 1);
+    }
+    platform::DDSURFACEDESC description;
+    description.dwSize = sizeof description;
+    const HRESULT locked =
+        device->surface->Lock(nullptr, &description, platform::DDLOCK_WAIT, nullptr);
+    if (platform::FAILED(locked))
+        return locked;
+    scratch.bandPixels = static_cast<platform::BYTE*>(description.lpSurface);
+    scratch.bandPitch = description.lPitch;
+    scratch.keeping = true;
+    scratch.tracking = overLast;
+    scratch.wholePicture = !overLast;
+    const std::size_t chunks = static_cast<std::size_t>(
+        (device->height + RenderScratch::ChunkRows - 1) / RenderScratch::ChunkRows);
+    scratch.changedColumns.assign(chunks, {std::numeric_limits<std::int32_t>::max(),
+                                           std::numeric_limits<std::int32_t>::min()});
+    scratch.background = background;
+    scratch.root = root;
+    scratch.preparedAt = editClock;
+    if (root != nullptr) {
+        Renderer renderer(*this, scratch.bandPixels, scratch.bandPitch);
+        renderer.prepare(root);
+    }
+    scratch.tracking = false;
+    // The changed areas cut to the viewport, and the rows the bands are to draw.
+    int rows = 0;
+    if (overLast) {
+        for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+            RenderScratch::Columns& area = scratch.changedColumns[chunk];
+            area.first = std::max(area.first, x);
+            area.last = std::min(area.last, x + width - 1);
+            const int chunkTop = static_cast<int>(chunk) * RenderScratch::ChunkRows;
+            const int from = std::max(chunkTop, y);
+            const int to = std::min(chunkTop + RenderScratch::ChunkRows, y + height) - 1;
+            if (area.first > area.last || from > to)
+                area = {1, 0};
+            else
+                rows += to - from + 1;
+        }
+    } else {
+        rows = height;
+    }
+    scratch.rowsToDraw = rows;
+    scratch.rowsDrawn.store(0, std::memory_order_relaxed);
+    return D3DRM_OK;
+}
+
 void IDirect3DRMViewport::RenderBand(int top, int bottom) {
+    RenderScratch& scratch = *device->scratch;
     const int first = std::max(top, y);
     const int last = std::min(bottom, y + height) - 1;
     if (first > last)
         return;
-    const RenderScratch& scratch = *device->scratch;
-    // The renderer's constructor and drawBand only read the viewport, its camera, the
+    // The renderer's constructor and its drawing only read the viewport, its camera, the
     // device and the scratch.
     Renderer renderer(*this, scratch.bandPixels, scratch.bandPitch);
-    renderer.drawBand(first, last);
+    if (!scratch.keeping || scratch.wholePicture) {
+        renderer.drawBand(first, last);
+        if (scratch.keeping)
+            scratch.rowsDrawn.fetch_add(last - first + 1, std::memory_order_relaxed);
+        return;
+    }
+    // Each changed area of these rows as the fill of the whole back buffer and the reset
+    // of the depths leave it, then drawn again.
+    const int bytes = device->bitsPerPixel / 8;
+    int drawn = 0;
+    for (int chunk = first / RenderScratch::ChunkRows; chunk <= last / RenderScratch::ChunkRows;
+         ++chunk) {
+        const RenderScratch::Columns area = scratch.changedColumns[static_cast<std::size_t>(chunk)];
+        if (area.first > area.last)
+            continue;
+        const int from = std::max(chunk * RenderScratch::ChunkRows, first);
+        const int to =
+            std::min(chunk * RenderScratch::ChunkRows + RenderScratch::ChunkRows - 1, last);
+        const std::size_t length = static_cast<std::size_t>(area.last - area.first + 1) * bytes;
+        platform::BYTE* const row = scratch.bandPixels +
+                                    static_cast<std::ptrdiff_t>(from) * scratch.bandPitch +
+                                    static_cast<std::ptrdiff_t>(area.first) * bytes;
+        for (int column = area.first; column <= area.last; ++column)
+            platform::storePixel(row + (column - area.first) * bytes, scratch.background,
+                                 device->bitsPerPixel);
+        for (int other = from + 1; other <= to; ++other)
+            std::memcpy(row + static_cast<std::ptrdiff_t>(other - from) * scratch.bandPitch, row,
+                        length);
+        resetDepths(device->depth, device->width, area.first, area.last - area.first + 1, from, to);
+        drawn += to - from + 1;
+    }
+    if (drawn == 0)
+        return;
+    renderer.drawChangedBand(first, last);
+    scratch.rowsDrawn.fetch_add(drawn, std::memory_order_relaxed);
 }
 
 HRESULT IDirect3DRMViewport::EndBands() {
@@ -222,10 +342,20 @@ HRESULT IDirect3DRMViewport::EndBands() {
         return D3DRMERR_BADVALUE;
     device->surface->Unlock(scratch.bandPixels);
     scratch.bandPixels = nullptr;
+    if (scratch.keeping) {
+        scratch.keeping = false;
+        // A band left out leaves rows of the last picture: this one cannot be drawn over.
+        scratch.kept = scratch.root != nullptr &&
+                       scratch.rowsDrawn.load(std::memory_order_relaxed) == scratch.rowsToDraw;
+        scratch.keptViewport = this;
+        scratch.keptAt = scratch.preparedAt;
+        scratch.keptWrites = device->surface->writes();
+    }
     return D3DRM_OK;
 }
 
 HRESULT IDirect3DRMViewport::SetProjection(D3DRMPROJECTIONTYPE type) {
+    noteStructuralEdit();
     if (type != D3DRMPROJECT_PERSPECTIVE && type != D3DRMPROJECT_ORTHOGRAPHIC)
         return D3DRMERR_BADVALUE;
     projection = type;
@@ -233,6 +363,7 @@ HRESULT IDirect3DRMViewport::SetProjection(D3DRMPROJECTIONTYPE type) {
 }
 
 HRESULT IDirect3DRMViewport::SetField(D3DVALUE value) {
+    noteStructuralEdit();
     if (!(value > 0) || value == std::numeric_limits<float>::infinity())
         return D3DRMERR_BADVALUE;
     field = value;
@@ -240,6 +371,7 @@ HRESULT IDirect3DRMViewport::SetField(D3DVALUE value) {
 }
 
 HRESULT IDirect3DRMViewport::SetFront(D3DVALUE value) {
+    noteStructuralEdit();
     if (!(value > 0) || !(value < back))
         return D3DRMERR_BADVALUE;
     front = value;
@@ -247,6 +379,7 @@ HRESULT IDirect3DRMViewport::SetFront(D3DVALUE value) {
 }
 
 HRESULT IDirect3DRMViewport::SetBack(D3DVALUE value) {
+    noteStructuralEdit();
     if (!(value > front) || value == std::numeric_limits<float>::infinity())
         return D3DRMERR_BADVALUE;
     back = value;

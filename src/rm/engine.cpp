@@ -12,6 +12,7 @@ HRESULT Direct3DRMCreate(IDirect3DRM** rm) {
 }
 
 HRESULT IDirect3DRM::CreateFrame(IDirect3DRMFrame* parent, IDirect3DRMFrame** frame) {
+    noteStructuralEdit();
     if (frame == nullptr)
         return D3DRMERR_BADVALUE;
     *frame = new (std::nothrow) IDirect3DRMFrame();
@@ -26,6 +27,7 @@ HRESULT IDirect3DRM::CreateFrame(IDirect3DRMFrame* parent, IDirect3DRMFrame** fr
 }
 
 HRESULT IDirect3DRM::CreateMeshBuilder(IDirect3DRMMeshBuilder** meshBuilder) {
+    noteStructuralEdit();
     if (meshBuilder == nullptr)
         return D3DRMERR_BADVALUE;
     auto* link = new (std::nothrow) MeshLink();

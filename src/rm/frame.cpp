@@ -18,6 +18,7 @@ D3DRMMATRIX4D multiply(const D3DRMMATRIX4D& a, const D3DRMMATRIX4D& b) {
 }
 
 IDirect3DRMFrame::~IDirect3DRMFrame() {
+    noteStructuralEdit();
     for (IDirect3DRMFrame* child : children) {
         child->parentFrame = nullptr;
         child->Release();
@@ -29,6 +30,7 @@ IDirect3DRMFrame::~IDirect3DRMFrame() {
 }
 
 HRESULT IDirect3DRMFrame::DeleteChild(IDirect3DRMFrame* child) {
+    noteStructuralEdit();
     const auto found = std::find(children.begin(), children.end(), child);
     if (child == nullptr || found == children.end())
         return D3DRMERR_NOTFOUND;
@@ -54,10 +56,12 @@ HRESULT addHeld(std::vector<T*>& held, T* object) {
 } // namespace
 
 HRESULT IDirect3DRMFrame::AddVisual(IDirect3DRMMeshBuilder* visual) {
+    noteStructuralEdit();
     return addHeld(visuals, visual);
 }
 
 HRESULT IDirect3DRMFrame::DeleteVisual(IDirect3DRMMeshBuilder* visual) {
+    noteStructuralEdit();
     const auto found = std::find(visuals.begin(), visuals.end(), visual);
     if (visual == nullptr || found == visuals.end())
         return D3DRMERR_NOTFOUND;
@@ -67,10 +71,12 @@ HRESULT IDirect3DRMFrame::DeleteVisual(IDirect3DRMMeshBuilder* visual) {
 }
 
 HRESULT IDirect3DRMFrame::AddLight(IDirect3DRMLight* light) {
+    noteStructuralEdit();
     return addHeld(lights, light);
 }
 
 void IDirect3DRMFrame::combine(D3DRMCOMBINETYPE how, const D3DRMMATRIX4D& step) {
+    noteStructuralEdit();
     switch (how) {
     case D3DRMCOMBINE_REPLACE:
         matrix = step;
@@ -121,6 +127,7 @@ HRESULT IDirect3DRMFrame::AddRotation(D3DRMCOMBINETYPE how, D3DVALUE x, D3DVALUE
 }
 
 HRESULT IDirect3DRMFrame::SetSceneBackground(D3DCOLOR colour) {
+    noteStructuralEdit();
     background = colour;
     return D3DRM_OK;
 }

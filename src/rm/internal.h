@@ -5,6 +5,7 @@
 #include "rm/d3drm.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,22 @@ private:
     std::size_t usedInLastBlock = FacesPerBlock;
     Place* freePlaces = nullptr;
 };
+
+// The engine's record of changes, for a device that keeps its last picture and draws again
+// only the rows where faces changed (IDirect3DRMViewport::PrepareRedrawBands). `editClock`
+// moves on at every change that can alter a picture; `lastStructuralEdit` is its reading at
+// the last change other than a vertex's place (whose reading each mesh builder keeps per
+// vertex) or a normal's direction (which alters nothing but the colours of faces, and those
+// are compared): a frame's transform, tree, lights or background, vertices, normals or
+// faces added, a face's corners or colour, a viewport's or a device's settings, and objects
+// made or destroyed. Only the thread that changes the scene touches them, and never while a
+// picture is being drawn.
+inline std::uint64_t editClock = 0;
+inline std::uint64_t lastStructuralEdit = 0;
+
+inline void noteStructuralEdit() {
+    lastStructuralEdit = ++editClock;
+}
 
 // a * b: the transform that applies a, then b.
 D3DRMMATRIX4D multiply(const D3DRMMATRIX4D& a, const D3DRMMATRIX4D& b);

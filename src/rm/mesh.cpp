@@ -31,6 +31,7 @@ void MeshLink::giveBackFacePlace(void* place) {
 }
 
 IDirect3DRMMeshBuilder::~IDirect3DRMMeshBuilder() {
+    noteStructuralEdit();
     faces.forEachRun([](IDirect3DRMFace* const* run, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i)
             run[i]->Release();
@@ -40,11 +41,13 @@ IDirect3DRMMeshBuilder::~IDirect3DRMMeshBuilder() {
 }
 
 int IDirect3DRMMeshBuilder::AddVertex(D3DVALUE x, D3DVALUE y, D3DVALUE z) {
+    noteStructuralEdit();
     vertices.push_back({x, y, z});
     return static_cast<int>(vertices.size()) - 1;
 }
 
 int IDirect3DRMMeshBuilder::AddNormal(D3DVALUE x, D3DVALUE y, D3DVALUE z) {
+    noteStructuralEdit();
     normals.push_back({x, y, z});
     return static_cast<int>(normals.size()) - 1;
 }
@@ -53,6 +56,9 @@ HRESULT IDirect3DRMMeshBuilder::SetVertex(DWORD index, D3DVALUE x, D3DVALUE y, D
     if (index >= vertices.size())
         return D3DRMERR_BADVALUE;
     vertices[index] = {x, y, z};
+    lastVertexEdit = ++editClock;
+    if (index < vertexStamps.size())
+        vertexStamps[index] = lastVertexEdit;
     return D3DRM_OK;
 }
 
@@ -103,6 +109,7 @@ HRESULT IDirect3DRMMeshBuilder::CreateFace(IDirect3DRMFace** face) {
 }
 
 HRESULT IDirect3DRMMeshBuilder::AddFace(IDirect3DRMFace* face) {
+    noteStructuralEdit();
     if (face == nullptr || face->link != link || face->added)
         return D3DRMERR_BADVALUE;
     try {
@@ -141,6 +148,7 @@ IDirect3DRMFace* IDirect3DRMMeshBuilder::face(int index) const {
 }
 
 void IDirect3DRMFace::operator delete(IDirect3DRMFace* face, std::destroying_delete_t) {
+    noteStructuralEdit();
     MeshLink* const link = face->link;
     face->~IDirect3DRMFace();
     link->giveBackFacePlace(face);
@@ -149,6 +157,7 @@ void IDirect3DRMFace::operator delete(IDirect3DRMFace* face, std::destroying_del
 }
 
 HRESULT IDirect3DRMFace::AddVertexAndNormalIndexed(DWORD vertex, DWORD normal) {
+    noteStructuralEdit();
     const IDirect3DRMMeshBuilder* owner = link->owner;
     // The arrays' sizes, not GetVertexCount and GetNormalCount, which position-independent
     // code (the build's, for Qt) calls instead of inlining: 256,000 calls for a loaded scene.
@@ -163,6 +172,7 @@ HRESULT IDirect3DRMFace::AddVertexAndNormalIndexed(DWORD vertex, DWORD normal) {
 
 HRESULT IDirect3DRMFace::AddVerticesWithNormal(const DWORD* vertices, std::size_t count, D3DVALUE x,
                                                D3DVALUE y, D3DVALUE z) {
+    noteStructuralEdit();
     IDirect3DRMMeshBuilder* owner = link->owner;
     if (owner == nullptr || count > static_cast<std::size_t>(MaxFaceCorners - corners))
         return D3DRMERR_BADVALUE;
@@ -183,6 +193,7 @@ HRESULT IDirect3DRMFace::AddVerticesWithNormal(const DWORD* vertices, std::size_
 }
 
 HRESULT IDirect3DRMFace::SetColorRGB(D3DVALUE red, D3DVALUE green, D3DVALUE blue) {
+    noteStructuralEdit();
     faceColour = {red, green, blue};
     return D3DRM_OK;
 }

@@ -154,6 +154,8 @@ Renderer::Renderer(IDirect3DRMViewport& target, platform::BYTE* memory, int rowP
     bottom = viewport.y + viewport.height - 1;
     firstRow = top;
     lastRow = bottom;
+    firstColumn = left;
+    lastColumn = right;
     centreX = static_cast<float>(viewport.x) + static_cast<float>(viewport.width) / 2;
     centreY = static_cast<float>(viewport.y) + static_cast<float>(viewport.height) / 2;
     const float half = static_cast<float>(std::min(viewport.width, viewport.height)) / 2;
@@ -229,6 +231,7 @@ void Renderer::render(IDirect3DRMFrame* root) {
 }
 
 void Renderer::prepare(IDirect3DRMFrame* root) {
+    faceSequence = 0;
     scratch.polygons.clear();
     scratch.pointCount = 0;
     scratch.original.clear();
@@ -252,6 +255,43 @@ void Renderer::drawBand(int fromRow, int toRow) {
                 edges[k] = original[polygon.first + static_cast<std::uint32_t>(k)] != 0;
         drawPolygon(points + polygon.first, edges, count, polygon.colour);
     }
+}
+
+void Renderer::drawChangedBand(int fromRow, int toRow) {
+    const ScreenPoint* points = scratch.points.data();
+    const unsigned char* original = scratch.original.data();
+    const RenderScratch::Columns* changed = scratch.changedColumns.data();
+    constexpr int Chunk = RenderScratch::ChunkRows;
+    bool edges[MaxClipCorners];
+    // Each polygon in each changed area it reaches, in the polygons' order: an area's pixels
+    // see the same faces in the same order as in the whole picture.
+    for (const RenderScratch::Polygon& polygon : scratch.polygons) {
+        if (polygon.bottom < fromRow || polygon.top > toRow)
+            continue;
+        const int from = std::max(polygon.top, fromRow);
+        const int to = std::min(polygon.bottom, toRow);
+        bool edgesRead = false;
+        for (int chunk = from / Chunk; chunk <= to / Chunk; ++chunk) {
+            const RenderScratch::Columns area = changed[chunk];
+            if (area.first > area.last || polygon.right < area.first || polygon.left > area.last)
+                continue;
+            const int count = static_cast<int>(polygon.count);
+            if (wireframe && !edgesRead) {
+                for (int k = 0; k < count; ++k)
+                    edges[k] = original[polygon.first + static_cast<std::uint32_t>(k)] != 0;
+                edgesRead = true;
+            }
+            firstRow = std::max(chunk * Chunk, fromRow);
+            lastRow = std::min(chunk * Chunk + Chunk - 1, toRow);
+            firstColumn = area.first;
+            lastColumn = area.last;
+            windowed = firstColumn > left || lastColumn < right;
+            drawPolygon(points + polygon.first, edges, count, polygon.colour);
+        }
+    }
+    firstColumn = left;
+    lastColumn = right;
+    windowed = false;
 }
 
 void Renderer::gatherLights(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& parentWorld) {
@@ -300,12 +340,50 @@ void Renderer::drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCam
         mesh.shadedNormals.resize(mesh.faces.size(), {{0, 0, 0}, 0});
     if (mesh.normalStamps.size() < mesh.normals.size())
         mesh.normalStamps.resize(mesh.normals.size(), 0);
+    if (recording && scratch.keeping)
+        drawFaces<true>(mesh, toCamera);
+    else
+        drawFaces<false>(mesh, toCamera);
+}
+
+template <bool Keep>
+void Renderer::drawFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera) {
     IDirect3DRMMeshBuilder::ShadedNormal* shaded = mesh.shadedNormals.data();
     const std::uint32_t* const normalStamps = mesh.normalStamps.data();
     const std::uint32_t stamp = mesh.shadedStamp;
     const std::uint32_t since = mesh.shadedSince;
     ScreenPoint points[MaxClipCorners];
     bool original[MaxClipCorners];
+    RenderScratch::KeptFace* kept = nullptr;
+    const std::uint64_t* vertexStamps = nullptr;
+    bool tracking = false;
+    bool anyMoved = false;
+    RenderScratch::Columns* const changed = scratch.changedColumns.data();
+    const std::int32_t lastChunk = static_cast<std::int32_t>(scratch.changedColumns.size()) - 1;
+    const auto noteChanged = [&](const RenderScratch::KeptFace& area) {
+        if (area.top > area.bottom)
+            return;
+        const std::int32_t from = std::max(area.top, 0) / RenderScratch::ChunkRows;
+        const std::int32_t to = std::min(area.bottom / RenderScratch::ChunkRows, lastChunk);
+        for (std::int32_t chunk = from; chunk <= to; ++chunk) {
+            changed[chunk].first = std::min(changed[chunk].first, area.left);
+            changed[chunk].last = std::max(changed[chunk].last, area.right);
+        }
+    };
+    if constexpr (Keep) {
+        // A face drawn for the first time has no rows yet: all of its new ones change.
+        const std::size_t end = faceSequence + mesh.faces.size();
+        if (scratch.keptFaces.size() < end)
+            scratch.keptFaces.resize(end, {1, 0, 1, 0, 0});
+        kept = scratch.keptFaces.data() + faceSequence;
+        faceSequence = end;
+        if (mesh.vertexStamps.size() < mesh.vertices.size())
+            mesh.vertexStamps.resize(mesh.vertices.size(), 0);
+        vertexStamps = mesh.vertexStamps.data();
+        tracking = scratch.tracking;
+        anyMoved = tracking && mesh.lastVertexEdit > scratch.keptAt;
+    }
+    const std::uint64_t keptAt = scratch.keptAt;
     mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i, ++shaded) {
             const IDirect3DRMFace& face = *run[i];
@@ -323,8 +401,18 @@ void Renderer::drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCam
                 count = frontCorners<0>(face, points, original);
                 break;
             }
-            if (count == 0)
+            if (count == 0) {
+                if constexpr (Keep) {
+                    RenderScratch::KeptFace& last = *kept++;
+                    if (last.top <= last.bottom) {
+                        if (tracking)
+                            noteChanged(last);
+                        last.top = 1;
+                        last.bottom = 0;
+                    }
+                }
                 continue;
+            }
             if (!wireframe) {
                 const auto normal = static_cast<std::size_t>(face.normalIndices[0]);
                 if (shaded->stamp < since || shaded->stamp < normalStamps[normal]) {
@@ -332,7 +420,28 @@ void Renderer::drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCam
                     shaded->stamp = stamp;
                 }
             }
-            drawPolygon(points, original, count, shade(face, shaded->normal));
+            const DWORD colour = shade(face, shaded->normal);
+            drawPolygon(points, original, count, colour);
+            if constexpr (Keep) {
+                // Faces whose corners did not move keep their polygon: the same places
+                // give the same cut, corners and rows.
+                const RenderScratch::Polygon& made = scratch.polygons.back();
+                const RenderScratch::KeptFace now{made.top, made.bottom, made.left, made.right,
+                                                  colour};
+                RenderScratch::KeptFace& last = *kept++;
+                if (tracking) {
+                    bool moved = last.top > last.bottom || last.colour != colour;
+                    if (!moved && anyMoved)
+                        for (int k = 0; k < face.corners && !moved; ++k)
+                            moved = vertexStamps[face.vertexIndices[static_cast<std::size_t>(k)]] >
+                                    keptAt;
+                    if (moved) {
+                        noteChanged(last);
+                        noteChanged(now);
+                    }
+                }
+                last = now;
+            }
         }
     });
 }
@@ -679,20 +788,24 @@ void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal
         scratch.pointCount = end;
         std::int32_t least = points[0].y;
         std::int32_t most = points[0].y;
+        std::int32_t leftmost = points[0].x;
+        std::int32_t rightmost = points[0].x;
         for (int k = 0; k < count; ++k) {
             kept[k] = points[k];
             least = std::min(least, points[k].y);
             most = std::max(most, points[k].y);
+            leftmost = std::min(leftmost, points[k].x);
+            rightmost = std::max(rightmost, points[k].x);
         }
         // Only the wireframe reads which edges are the face's own (the device's quality
         // stays as it is until the bands are ended).
         if (wireframe)
             scratch.original.insert(scratch.original.end(), edgeIsOriginal, edgeIsOriginal + count);
-        // The pixel rows of the corners, a row more each way: a line's last pixel, or a
-        // pixel centre half a pixel from a corner, is never further.
-        scratch.polygons.push_back({static_cast<std::uint32_t>(first),
-                                    static_cast<std::uint32_t>(count), colour, pixelOf(least) - 1,
-                                    pixelOf(most) + 1});
+        // The pixel rows and columns of the corners, one more each way: a line's last
+        // pixel, or a pixel centre half a pixel from a corner, is never further.
+        scratch.polygons.push_back(
+            {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count), colour,
+             pixelOf(least) - 1, pixelOf(most) + 1, pixelOf(leftmost) - 1, pixelOf(rightmost) + 1});
         return;
     }
     const bool deep = device.bitsPerPixel == 24;
@@ -708,12 +821,21 @@ void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal
         }
         return;
     }
+    if (windowed) {
+        if (deep)
+            for (int k = 1; k + 1 < count; ++k)
+                fillTriangle<3, true>(points[0], points[k], points[k + 1], colour);
+        else
+            for (int k = 1; k + 1 < count; ++k)
+                fillTriangle<2, true>(points[0], points[k], points[k + 1], colour);
+        return;
+    }
     if (deep)
         for (int k = 1; k + 1 < count; ++k)
-            fillTriangle<3>(points[0], points[k], points[k + 1], colour);
+            fillTriangle<3, false>(points[0], points[k], points[k + 1], colour);
     else
         for (int k = 1; k + 1 < count; ++k)
-            fillTriangle<2>(points[0], points[k], points[k + 1], colour);
+            fillTriangle<2, false>(points[0], points[k], points[k + 1], colour);
 }
 
 namespace {
@@ -830,7 +952,7 @@ inline DWORD choose(bool take, DWORD a, DWORD b) {
 
 // Pixels whose centres lie inside the triangle, plus those exactly on a top or a left edge:
 // of two triangles sharing an edge, exactly one takes each pixel on it.
-template <int Bytes>
+template <int Bytes, bool Windowed>
 void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
                             DWORD colour) {
     const std::int64_t area =
@@ -845,6 +967,9 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     const int y1 = std::min(bottom, pixelOf(std::max({a.y, b.y, c.y}) - Half));
     if (x0 > x1 || y0 > y1)
         return;
+    if constexpr (Windowed)
+        if (x1 < firstColumn || x0 > lastColumn)
+            return;
     const std::int32_t sampleX = x0 * SubPixel + Half;
     const std::int32_t sampleY = y0 * SubPixel + Half;
     // The rows of this band: the depths are stepped down from y0 as in the whole picture.
@@ -881,7 +1006,15 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         const int fours = ((x1 - x0) >> 2) + 1;
         if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= device.width) {
             const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
-            const __m128i inBox0 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1));
+            __m128i inBox0 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1));
+            // The lanes of the window's columns, from the box's first.
+            const auto inWindow = [&](int offset) {
+                const __m128i column = _mm_add_epi32(lane, _mm_set1_epi32(x0 + offset));
+                return _mm_andnot_si128(_mm_cmplt_epi32(column, _mm_set1_epi32(firstColumn)),
+                                        _mm_cmplt_epi32(column, _mm_set1_epi32(lastColumn + 1)));
+            };
+            if constexpr (Windowed)
+                inBox0 = _mm_and_si128(inBox0, inWindow(0));
             const ThreeEdges edges = threeEdges(a, b, c, sampleX, sampleY);
             __m128i values = edges.value;
             for (int y = y0; y < rowFrom; ++y)
@@ -969,7 +1102,9 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                 }
                 return;
             }
-            const __m128i inBox1 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1 - 4));
+            __m128i inBox1 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1 - 4));
+            if constexpr (Windowed)
+                inBox1 = _mm_and_si128(inBox1, inWindow(4));
             const __m128i four = _mm_set1_epi32(4);
             const __m128i across0 = _mm_madd_epi16(four, stepX0);
             const __m128i across1 = _mm_madd_epi16(four, stepX1);
@@ -998,7 +1133,9 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
             float depth = depthRow;
             for (int x = x0; x <= x1; ++x) {
                 const float stored = depthLine[x];
-                const bool nearer = ((w0 | w1 | w2) >= 0) & (depth < stored);
+                bool nearer = ((w0 | w1 | w2) >= 0) & (depth < stored);
+                if constexpr (Windowed)
+                    nearer = nearer & (x >= firstColumn) & (x <= lastColumn);
                 depthLine[x] = choose(nearer, depth, stored);
                 platform::BYTE* at = pixelLine + x * Bytes;
                 const DWORD old = platform::loadPixel(at, Bytes == 3 ? 24 : 16);
@@ -1020,10 +1157,11 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     float depthRow = plane.first;
     for (int y = y0; y < rowFrom; ++y)
         depthRow += plane.y;
-    fillLarge<Bytes>(a, b, c, x0, x1, y0, rowFrom, rowTo, plane.x, plane.y, depthRow, colour);
+    fillLarge<Bytes, Windowed>(a, b, c, x0, x1, y0, rowFrom, rowTo, plane.x, plane.y, depthRow,
+                               colour);
 }
 
-template <int Bytes>
+template <int Bytes, bool Windowed>
 #if defined(__GNUC__)
 // Kept out of fillTriangle, whose small triangles would otherwise pay for its registers.
 __attribute__((noinline))
@@ -1074,10 +1212,12 @@ void Renderer::fillLarge(const ScreenPoint& a, const ScreenPoint& b, const Scree
             depth += depthX * Block;
         }
         bool entered = false;
-        for (; x <= x1; ++x) {
+        // Past the window nothing is written, and the next row starts afresh.
+        const int xLast = Windowed ? std::min(x1, lastColumn) : x1;
+        for (; x <= xLast; ++x) {
             if ((w0 | w1 | w2) >= 0) {
                 entered = true;
-                if (depth < depthLine[x]) {
+                if ((!Windowed || x >= firstColumn) && depth < depthLine[x]) {
                     depthLine[x] = depth;
                     writePixel<Bytes>(pixelLine + x * Bytes, colour);
                 }
@@ -1113,7 +1253,7 @@ void Renderer::drawLine(const ScreenPoint& a, const ScreenPoint& b, DWORD colour
     float depth = a.depth;
     int error = dx + dy;
     for (;;) {
-        if (x >= left && x <= right && y >= firstRow && y <= lastRow) {
+        if (x >= firstColumn && x <= lastColumn && y >= firstRow && y <= lastRow) {
             float& stored = device.depth[static_cast<std::size_t>(y) * device.width + x];
             if (depth < stored) {
                 stored = depth;

@@ -4,6 +4,7 @@
 #include "platform/pixel_format.h"
 #include "rm/internal.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -45,14 +46,15 @@ struct RenderScratch {
 
     // What PrepareBands leaves for the bands: each polygon's corners from `first` in
     // `points` (and, at wireframe quality only, the flags of the edges that are the face's
-    // own from `first` in `original`), its colour and its rows.
-    // Its rows `top` to `bottom` hold every pixel it can touch, so a band of other rows
-    // passes it by without looking at its triangles.
+    // own from `first` in `original`), its colour, its rows and its columns.
+    // Its rows `top` to `bottom` and columns `left` to `right` hold every pixel it can
+    // touch, so a band of other rows passes it by without looking at its triangles.
     struct Polygon {
         std::uint32_t first;
         std::uint32_t count;
         DWORD colour;
         std::int32_t top, bottom;
+        std::int32_t left, right;
     };
     std::vector<Polygon> polygons;
     std::vector<ScreenPoint> points;
@@ -62,6 +64,41 @@ struct RenderScratch {
     // The back buffer's memory and row pitch while it is locked for the bands.
     platform::BYTE* bandPixels = nullptr;
     int bandPitch = 0;
+
+    // A picture of PrepareRedrawBands (`keeping`) and what the device keeps of the last one.
+    // Each face's polygon rows (none when top > bottom) and colour in that picture, in the
+    // order the faces are drawn.
+    struct KeptFace {
+        std::int32_t top, bottom, left, right;
+        DWORD colour;
+    };
+    std::vector<KeptFace> keptFaces;
+    bool keeping = false;
+    // Set while preparing a picture drawn only where it differs from the last one: the
+    // faces' changes are gathered, for each chunk of ChunkRows rows of the device, into the
+    // columns `first` to `last` (none when first > last) of `changedColumns`, so that a
+    // change along a slanted line of the picture is a staircase of small areas.
+    bool tracking = false;
+    static constexpr int ChunkRows = 16;
+    struct Columns {
+        std::int32_t first, last;
+    };
+    std::vector<Columns> changedColumns;
+    // The picture is drawn whole: the bands draw every row of theirs and clear nothing.
+    bool wholePicture = true;
+    DWORD background = 0;
+    const IDirect3DRMFrame* root = nullptr;
+    std::uint64_t preparedAt = 0;
+    // The rows the bands are to draw (the changed rows inside the viewport) and those drawn.
+    int rowsToDraw = 0;
+    std::atomic<int> rowsDrawn{0};
+    // The last picture can be drawn over: it was complete, of `keptViewport`, `root` and
+    // `background`, prepared at editClock `keptAt`, and the surface's write count was
+    // `keptWrites` once it was done.
+    bool kept = false;
+    const IDirect3DRMViewport* keptViewport = nullptr;
+    std::uint64_t keptAt = 0;
+    std::uint64_t keptWrites = 0;
 };
 
 struct Renderer {
@@ -72,6 +109,9 @@ struct Renderer {
     // The prepared polygons drawn into the device rows `firstRow` to `lastRow` (inclusive,
     // inside the viewport).
     void drawBand(int firstRow, int lastRow);
+    // The prepared polygons drawn into the changed areas (the scratch's changedColumns) of
+    // the device rows `firstRow` to `lastRow`.
+    void drawChangedBand(int firstRow, int lastRow);
 
 private:
     struct ClipVertex {
@@ -84,6 +124,10 @@ private:
     // Also brings the mesh's unit normals in the camera's space up to date, for the faces
     // it shades.
     void drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
+    // drawMesh's loop over the faces; `Keep` also records each face in the scratch's
+    // keptFaces and, while tracking, gathers the rows of those that changed.
+    template <bool Keep>
+    void drawFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
     // Transform: every vertex of `mesh` into the camera's space with its outside code, and
     // its place on the device when it is inside every plane.
     void transformVertices(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
@@ -123,7 +167,9 @@ private:
                      DWORD colour);
     // Inlined into drawPolygon's loop over a polygon's triangles: the call, and the work
     // the loop can hoist out of it, are a few percent of a small triangle's cost.
-    template <int Bytes>
+    // `Windowed` draws only the pixels of the columns firstColumn to lastColumn, the others
+    // as they are: the same bytes as without it in those columns.
+    template <int Bytes, bool Windowed>
 #if defined(__GNUC__)
     __attribute__((always_inline))
 #endif
@@ -132,7 +178,7 @@ private:
     // fillTriangle past its box (x0 to x1, y0 down) and its depth plane, for a triangle too
     // large for its short path: draws its rows yFrom to y1 (not empty), `depthRow` being
     // the depth at (x0, yFrom) as stepped down from y0.
-    template <int Bytes>
+    template <int Bytes, bool Windowed>
     void fillLarge(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, int x0, int x1,
                    int y0, int yFrom, int y1, float depthX, float depthY, float depthRow,
                    DWORD colour);
@@ -152,8 +198,15 @@ private:
     // their depth steps are still worked out from the viewport's rows, so a band's pixels
     // get the same depths as in the whole picture.
     int firstRow, lastRow;
+    // The columns written, inclusive: the viewport's, or an area's of a picture drawn only
+    // where it changed (`windowed` then), the triangles' set-up and their depth steps still
+    // those of the viewport.
+    int firstColumn, lastColumn;
+    bool windowed = false;
     // Set while preparing: drawPolygon keeps the polygon instead of drawing it.
     bool recording = false;
+    // The next face's entry in the scratch's keptFaces.
+    std::size_t faceSequence = 0;
     float centreX, centreY;
     float scale;        // pixels per unit at distance 1 (perspective) or per unit (orthographic)
     float sideX, sideY; // the side planes: |x| <= sideX z (perspective) or |x| <= sideX

@@ -150,6 +150,16 @@ int ViewWindow::prepareSceneBands() {
     return FAILED(viewportPart.viewport->PrepareBands(scene->root.frame)) ? 0 : 1;
 }
 
+int ViewWindow::prepareSceneRedraw(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const int depth = surface.depth();
+    if (!canRenderInBands() || (depth != 16 && depth != 24))
+        return 0;
+    return FAILED(viewportPart.viewport->PrepareRedrawBands(scene->root.frame,
+                                                            platform::packPixel(r, g, b, depth)))
+               ? 0
+               : 1;
+}
+
 void ViewWindow::renderSceneBand(int top, int bottom) {
     viewportPart.viewport->RenderBand(top, bottom);
 }

@@ -109,6 +109,14 @@ public:
     // surface's pixels), the surface locked: 1, or 0 when canRenderInBands is false or the
     // preparation failed (nothing is locked then).
     int prepareSceneBands();
+    // prepareSceneBands for a whole new picture: once every band is drawn and the bands are
+    // finished, the surface holds what clear(r, g, b) and renderScene would leave. Only the
+    // rows that can differ from the last picture prepared so are cleared and drawn by the
+    // bands, when nothing but the mesh's vertices and normals changed and nobody wrote the
+    // surface since (rm's PrepareRedrawBands); else this clears the whole surface itself.
+    // 1, or 0 as prepareSceneBands (the surface is then not cleared) or when the surface's
+    // depth is neither 16 nor 24.
+    int prepareSceneRedraw(std::uint8_t r, std::uint8_t g, std::uint8_t b);
     // Draws rows top to bottom - 1 of the prepared picture; bands of different rows may be
     // drawn at the same time. Assumes prepareSceneBands returned 1 and finishSceneBands has
     // not run since.
