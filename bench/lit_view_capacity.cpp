@@ -5,6 +5,7 @@
 // filling the view). The drag step at capacity waits for this drawing while the other
 // views are drawn beside it; for that step to stay within 4 ms the target here is at most
 // 2.5 ms at either depth, on one thread.
+#include "scene/editing.h"
 #include "scene/holders.h"
 #include "scene/model.h"
 #include "scene_capacity.h"
@@ -86,6 +87,52 @@ BENCHMARK(BM_LitViewInBandsAtCapacity)
     ->Args({24, 0})
     ->Args({24, 1})
     ->Args({24, 3})
+    ->Unit(benchmark::kMillisecond);
+
+// The drawing as the redraw pass runs it on one thread, over the last picture
+// (redrawScene): with the second argument 0 the mesh turns
+// by the spin's step (5 degrees about y) before each picture, so every face changes and the whole
+// picture is drawn; with 1 the 1,000 vertices of the drag step's benchmark go back and forth by a
+// hundredth along x, so only the areas of the faces around them are drawn again.
+// Arguments: the depth, what changes.
+void BM_LitViewRedrawAtCapacity(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    const bool turning = state.range(1) == 0;
+    buildCapacityScene();
+    if (perspectiveView.openWithoutWindow(sceneRoot, ClientSize, ClientSize, depth) != 1) {
+        state.SkipWithError("the view could not be opened");
+        return;
+    }
+    setUpPerspectiveView(perspectiveView, sceneRoot, spotLight);
+    for (int vertex = 16000; vertex < 17000; ++vertex)
+        toggleVertexSelection(vertex);
+    int step = 0;
+    const auto picture = [&] { return perspectiveView.redrawScene(5, 5, 5) == 1; };
+    if (!picture())
+        state.SkipWithError("the preparation failed");
+    for (auto _ : state) {
+        if (turning)
+            meshFrame.rotateBy(0, 5, 0);
+        else
+            moveSelection(step++ % 2 == 0 ? 0.01 : -0.01, 0, 0);
+        if (!picture()) {
+            state.SkipWithError("the preparation failed");
+            break;
+        }
+    }
+    clearVertexSelection();
+    perspectiveView.close();
+    spotLight.releaseLight();
+    sceneRoot.root.frame->DeleteChild(spotLight.carrier.frame);
+    spotLight.carrier.releaseFrame();
+    newScene();
+}
+
+BENCHMARK(BM_LitViewRedrawAtCapacity)
+    ->Args({16, 0})
+    ->Args({16, 1})
+    ->Args({24, 0})
+    ->Args({24, 1})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -118,14 +118,14 @@ namespace {
 
 constexpr int MaxPerspectiveBands = 8;
 
-// How many bands of rows the perspective view is drawn in: two per thread, at most eight,
-// and one on a single thread. Its bands are handed out last, to whichever thread is free
+// How many bands of rows the perspective view is drawn in on several threads: two per
+// thread, at most eight. Its bands are handed out last, to whichever thread is free
 // once the orthographic views are taken; the rows do not cost the same (the mesh fills the
 // middle ones), so small bands even out the threads' ends, and a band costs little more
 // than its rows (each looks at every polygon and sets up again the triangles across its
-// edges: BM_LitViewInBandsAtCapacity).
+// edges: BM_LitViewInBandsAtCapacity). On one thread it is drawn by one call (rm's Redraw).
 int perspectiveBands(int threads) {
-    return threads == 1 ? 1 : std::clamp(2 * threads, 2, MaxPerspectiveBands);
+    return std::clamp(2 * threads, 2, MaxPerspectiveBands);
 }
 
 // Where the banded drawing of the perspective view is: the bands wait for the preparation.
@@ -136,9 +136,10 @@ enum Preparation : int { Pending, Prepared, Failed };
 void redrawPass() {
     // The perspective view's drawing (the longest) is handed out first, so that it starts
     // at once; the presents follow RedrawOrder, each as soon as its view is drawn. The
-    // perspective view's first drawing prepares its picture (rm's PrepareRedrawBands: in a
-    // drag only the rows of the faces that moved are cleared and drawn again), while the
-    // orthographic views are drawn; its bands of rows come last and wait for the
+    // perspective view's first drawing draws it on one thread (rm's Redraw: in a drag only
+    // the areas of the faces that moved are cleared and drawn again); on several threads it
+    // prepares its picture (rm's PrepareRedrawBands, the same way), while the orthographic
+    // views are drawn; its bands of rows come last and wait for the
     // preparation, which was handed out before them (runDrawings hands drawings out in
     // their order), and it is presented once its last band is done.
     std::array<ViewId, ViewCount> orthoViews{};
@@ -151,7 +152,7 @@ void redrawPass() {
     static_assert(RedrawOrder.back() == PerspectiveView, "the perspective view is presented last");
     const bool perspectiveDrawn = perspectiveView.isOpen != 0 && perspectiveView.needsRedraw != 0;
     const int threads = drawThreadCount();
-    const bool banded = perspectiveDrawn && perspectiveView.canRenderInBands();
+    const bool banded = perspectiveDrawn && threads > 1 && perspectiveView.canRenderInBands();
     const int bands = banded ? perspectiveBands(threads) : 0;
     // Drawing 0 is the perspective view's (its whole render, or its preparation), the
     // orthographic views follow in RedrawOrder, then the bands.
@@ -177,8 +178,10 @@ void redrawPass() {
                 const PassSpanTimer span(banded ? PassSpanKind::Preparation : PassSpanKind::Lit,
                                          PerspectiveView);
                 if (!banded) {
-                    perspectiveView.clear(5, 5, 5);
-                    perspectiveView.renderScene();
+                    if (perspectiveView.redrawScene(5, 5, 5) != 1) {
+                        perspectiveView.clear(5, 5, 5);
+                        perspectiveView.renderScene();
+                    }
                     return;
                 }
                 const bool prepared = perspectiveView.prepareSceneRedraw(5, 5, 5) == 1;

@@ -435,6 +435,10 @@ public:
     // does (and then the next picture is drawn whole); the bands and EndBands are then as
     // after PrepareBands.
     HRESULT PrepareRedrawBands(IDirect3DRMFrame* root, DWORD background);
+    // PrepareRedrawBands, one band of every row and EndBands in one call, for a caller on one
+    // thread: the same bytes. A picture that cannot be drawn over the last one is drawn as
+    // Render draws it, without storing its polygons for bands, and can be drawn over next.
+    HRESULT Redraw(IDirect3DRMFrame* root, DWORD background);
     // Perspective by default.
     HRESULT SetProjection(D3DRMPROJECTIONTYPE type);
     // The half-extent of the picture across the viewport's shorter side: at the front
@@ -452,6 +456,12 @@ private:
     friend struct Renderer;
     IDirect3DRMViewport() = default;
     ~IDirect3DRMViewport();
+    // Whether the next picture of `root` on `background` may be drawn over the last one.
+    bool drawsOverLast(const IDirect3DRMFrame* root, DWORD background) const;
+    // The whole back buffer filled with `background` and the viewport's depths reset.
+    HRESULT clearWhole(DWORD background);
+    // Records the picture just drawn as one to draw over, if every row it had to draw is.
+    void keepPicture();
 
     IDirect3DRMDevice* device = nullptr; // held by one reference
     IDirect3DRMFrame* camera = nullptr;  // held by one reference

@@ -225,24 +225,85 @@ HRESULT IDirect3DRMViewport::PrepareBands(IDirect3DRMFrame* root) {
     return D3DRM_OK;
 }
 
+bool IDirect3DRMViewport::drawsOverLast(const IDirect3DRMFrame* root, DWORD background) const {
+    const RenderScratch& scratch = *device->scratch;
+    return scratch.kept && root != nullptr && scratch.keptViewport == this &&
+           scratch.root == root && scratch.background == background &&
+           lastStructuralEdit <= scratch.keptAt && device->surface->writes() == scratch.keptWrites;
+}
+
+HRESULT IDirect3DRMViewport::clearWhole(DWORD background) {
+    platform::DDBLTFX fill;
+    fill.dwSize = sizeof fill;
+    fill.dwFillColor = background;
+    const HRESULT filled =
+        device->surface->Blt(nullptr, nullptr, nullptr, platform::DDBLT_COLORFILL, &fill);
+    if (platform::FAILED(filled))
+        return filled;
+    resetDepths(device->depth, device->width, x, width, y, y + height - 1);
+    return D3DRM_OK;
+}
+
+void IDirect3DRMViewport::keepPicture() {
+    RenderScratch& scratch = *device->scratch;
+    scratch.keeping = false;
+    // A band left out leaves rows of the last picture: this one cannot be drawn over.
+    scratch.kept = scratch.root != nullptr &&
+                   scratch.rowsDrawn.load(std::memory_order_relaxed) == scratch.rowsToDraw;
+    scratch.keptViewport = this;
+    scratch.keptAt = scratch.preparedAt;
+    scratch.keptWrites = device->surface->writes();
+}
+
+HRESULT IDirect3DRMViewport::Redraw(IDirect3DRMFrame* root, DWORD background) {
+    if (drawsOverLast(root, background)) {
+        const HRESULT prepared = PrepareRedrawBands(root, background);
+        if (platform::FAILED(prepared))
+            return prepared;
+        RenderBand(y, y + height);
+        return EndBands();
+    }
+    // Drawn as Render draws, each face's area and colour kept on the way: storing the
+    // polygons for bands would only cost here.
+    RenderScratch& scratch = *device->scratch;
+    scratch.kept = false;
+    scratch.keeping = false;
+    const HRESULT cleared = clearWhole(background);
+    if (platform::FAILED(cleared))
+        return cleared;
+    platform::DDSURFACEDESC description;
+    description.dwSize = sizeof description;
+    const HRESULT locked =
+        device->surface->Lock(nullptr, &description, platform::DDLOCK_WAIT, nullptr);
+    if (platform::FAILED(locked))
+        return locked;
+    scratch.keeping = true;
+    scratch.tracking = false;
+    scratch.background = background;
+    scratch.root = root;
+    scratch.preparedAt = editClock;
+    if (root != nullptr) {
+        Renderer renderer(*this, static_cast<platform::BYTE*>(description.lpSurface),
+                          description.lPitch);
+        renderer.render(root);
+    }
+    device->surface->Unlock(description.lpSurface);
+    scratch.rowsToDraw = 0;
+    scratch.rowsDrawn.store(0, std::memory_order_relaxed);
+    keepPicture();
+    return D3DRM_OK;
+}
+
 HRESULT IDirect3DRMViewport::PrepareRedrawBands(IDirect3DRMFrame* root, DWORD background) {
     RenderScratch& scratch = *device->scratch;
-    const bool overLast = scratch.kept && root != nullptr && scratch.keptViewport == this &&
-                          scratch.root == root && scratch.background == background &&
-                          lastStructuralEdit <= scratch.keptAt &&
-                          device->surface->writes() == scratch.keptWrites;
+    const bool overLast = drawsOverLast(root, background);
     scratch.kept = false;
     scratch.keeping = false;
     scratch.polygons.clear();
     if (!overLast) {
-        platform::DDBLTFX fill;
-        fill.dwSize = sizeof fill;
-        fill.dwFillColor = background;
-        const HRESULT filled =
-            device->surface->Blt(nullptr, nullptr, nullptr, platform::DDBLT_COLORFILL, &fill);
-        if (platform::FAILED(filled))
-            return filled;
-        resetDepths(device->depth, device->width, x, width, y, y + height - 1);
+        const HRESULT cleared = clearWhole(background);
+        if (platform::FAILED(cleared))
+            return cleared;
     }
     platform::DDSURFACEDESC description;
     description.dwSize = sizeof description;
@@ -342,15 +403,8 @@ HRESULT IDirect3DRMViewport::EndBands() {
         return D3DRMERR_BADVALUE;
     device->surface->Unlock(scratch.bandPixels);
     scratch.bandPixels = nullptr;
-    if (scratch.keeping) {
-        scratch.keeping = false;
-        // A band left out leaves rows of the last picture: this one cannot be drawn over.
-        scratch.kept = scratch.root != nullptr &&
-                       scratch.rowsDrawn.load(std::memory_order_relaxed) == scratch.rowsToDraw;
-        scratch.keptViewport = this;
-        scratch.keptAt = scratch.preparedAt;
-        scratch.keptWrites = device->surface->writes();
-    }
+    if (scratch.keeping)
+        keepPicture();
     return D3DRM_OK;
 }
 

@@ -125,6 +125,23 @@ inline std::int64_t doubleArea(const Corner* points, int count) {
     return sum;
 }
 
+// The pixel rows and columns of a polygon's corners, one more each way: a line's last
+// pixel, or a pixel centre half a pixel from a corner, is never further.
+inline RenderScratch::KeptFace areaOf(const ScreenPoint* points, int count) {
+    std::int32_t least = points[0].y;
+    std::int32_t most = points[0].y;
+    std::int32_t leftmost = points[0].x;
+    std::int32_t rightmost = points[0].x;
+    for (int k = 1; k < count; ++k) {
+        least = std::min(least, points[k].y);
+        most = std::max(most, points[k].y);
+        leftmost = std::min(leftmost, points[k].x);
+        rightmost = std::max(rightmost, points[k].x);
+    }
+    return {pixelOf(least) - 1, pixelOf(most) + 1, pixelOf(leftmost) - 1, pixelOf(rightmost) + 1,
+            0};
+}
+
 // The sum of the camera's places of `count` corners with vertex `indices`, from 0 in the
 // corners' order; `Corners` is `count` when it is known (0 when not).
 template <int Corners>
@@ -340,7 +357,7 @@ void Renderer::drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCam
         mesh.shadedNormals.resize(mesh.faces.size(), {{0, 0, 0}, 0});
     if (mesh.normalStamps.size() < mesh.normals.size())
         mesh.normalStamps.resize(mesh.normals.size(), 0);
-    if (recording && scratch.keeping)
+    if (scratch.keeping)
         drawFaces<true>(mesh, toCamera);
     else
         drawFaces<false>(mesh, toCamera);
@@ -425,9 +442,8 @@ void Renderer::drawFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCa
             if constexpr (Keep) {
                 // Faces whose corners did not move keep their polygon: the same places
                 // give the same cut, corners and rows.
-                const RenderScratch::Polygon& made = scratch.polygons.back();
-                const RenderScratch::KeptFace now{made.top, made.bottom, made.left, made.right,
-                                                  colour};
+                RenderScratch::KeptFace now = areaOf(points, count);
+                now.colour = colour;
                 RenderScratch::KeptFace& last = *kept++;
                 if (tracking) {
                     bool moved = last.top > last.bottom || last.colour != colour;
@@ -786,26 +802,16 @@ void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal
             scratch.points.resize(std::max(end, scratch.points.size() * 3 / 2));
         ScreenPoint* kept = scratch.points.data() + first;
         scratch.pointCount = end;
-        std::int32_t least = points[0].y;
-        std::int32_t most = points[0].y;
-        std::int32_t leftmost = points[0].x;
-        std::int32_t rightmost = points[0].x;
-        for (int k = 0; k < count; ++k) {
+        for (int k = 0; k < count; ++k)
             kept[k] = points[k];
-            least = std::min(least, points[k].y);
-            most = std::max(most, points[k].y);
-            leftmost = std::min(leftmost, points[k].x);
-            rightmost = std::max(rightmost, points[k].x);
-        }
         // Only the wireframe reads which edges are the face's own (the device's quality
         // stays as it is until the bands are ended).
         if (wireframe)
             scratch.original.insert(scratch.original.end(), edgeIsOriginal, edgeIsOriginal + count);
-        // The pixel rows and columns of the corners, one more each way: a line's last
-        // pixel, or a pixel centre half a pixel from a corner, is never further.
-        scratch.polygons.push_back(
-            {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count), colour,
-             pixelOf(least) - 1, pixelOf(most) + 1, pixelOf(leftmost) - 1, pixelOf(rightmost) + 1});
+        const RenderScratch::KeptFace area = areaOf(points, count);
+        scratch.polygons.push_back({static_cast<std::uint32_t>(first),
+                                    static_cast<std::uint32_t>(count), colour, area.top,
+                                    area.bottom, area.left, area.right});
         return;
     }
     const bool deep = device.bitsPerPixel == 24;

@@ -160,6 +160,17 @@ int ViewWindow::prepareSceneRedraw(std::uint8_t r, std::uint8_t g, std::uint8_t 
                : 1;
 }
 
+int ViewWindow::redrawScene(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const int depth = surface.depth();
+    if (!canRenderInBands() || (depth != 16 && depth != 24))
+        return 0;
+    if (FAILED(
+            viewportPart.viewport->Redraw(scene->root.frame, platform::packPixel(r, g, b, depth))))
+        return 0;
+    devicePart.device->Update();
+    return 1;
+}
+
 void ViewWindow::renderSceneBand(int top, int bottom) {
     viewportPart.viewport->RenderBand(top, bottom);
 }

@@ -117,6 +117,10 @@ public:
     // 1, or 0 as prepareSceneBands (the surface is then not cleared) or when the surface's
     // depth is neither 16 nor 24.
     int prepareSceneRedraw(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    // What clear(r, g, b) and renderScene do, on one thread, drawing again only where the
+    // picture can differ from the last one drawn so or by the bands of prepareSceneRedraw
+    // (rm's Redraw): 1, or 0 as prepareSceneRedraw (the surface is then not cleared).
+    int redrawScene(std::uint8_t r, std::uint8_t g, std::uint8_t b);
     // Draws rows top to bottom - 1 of the prepared picture; bands of different rows may be
     // drawn at the same time. Assumes prepareSceneBands returned 1 and finishSceneBands has
     // not run since.

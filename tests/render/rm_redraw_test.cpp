@@ -112,9 +112,14 @@ protected:
     }
 
     // The picture over the last one, in bands cutting the rows at `edges`, drawn in
-    // `order` (indices of the bands; all of them by default).
+    // `order` (indices of the bands; all of them by default); by the one call for a single
+    // thread (Redraw) without edges.
     void redraw(const std::vector<int>& edges = {0, rmtest::PerspectiveStage::Size},
                 std::vector<int> order = {}) {
+        if (edges.empty()) {
+            ASSERT_EQ(kept->Redraw(stage.root, background), D3DRM_OK);
+            return;
+        }
         ASSERT_EQ(kept->PrepareRedrawBands(stage.root, background), D3DRM_OK);
         if (order.empty())
             for (std::size_t band = 0; band + 1 < edges.size(); ++band)
@@ -171,7 +176,7 @@ TEST_P(Redraw, VerticesAndNormalsChangedGiveTheWholePicture) {
     const std::vector<Step> steps = {
         {"the first picture", [] {}, {0, 250}},
         {"nothing changed", [] {}, {0, 250}},
-        {"one vertex nudged", [&] { move(middle, 0.05f, 0.1f, 0); }, {0, 250}},
+        {"one vertex nudged", [&] { move(middle, 0.05f, 0.1f, 0); }, {}},
         {"and back", [&] { move(middle, -0.05f, -0.1f, 0); }, {0, 100, 250}},
         {"a row of vertices raised",
          [&] {
@@ -185,7 +190,7 @@ TEST_P(Redraw, VerticesAndNormalsChangedGiveTheWholePicture) {
                  move(Side * row + 25, 0.2f, 0, 0);
          },
          {0, 16, 32, 48, 250}},
-        {"a vertex moved across the picture", [&] { move(middle + 3, 6, 0, -5); }, {0, 250}},
+        {"a vertex moved across the picture", [&] { move(middle + 3, 6, 0, -5); }, {}},
         {"a vertex moved behind the camera", [&] { move(middle - 4, 30, 30, -30); }, {0, 250}},
         {"and back in front", [&] { move(middle - 4, -30, -30, 30); }, {0, 120, 250}},
         {"a corner that is no point",
@@ -194,7 +199,7 @@ TEST_P(Redraw, VerticesAndNormalsChangedGiveTheWholePicture) {
         {"and a point again",
          [&] { stage.mesh->SetVertex(middle + Side, 0.1f, 0.2f, 0.3f); },
          {0, 250}},
-        {"a normal turned alone", [&] { stage.mesh->SetNormal(100, 0.6f, 0.8f, 0); }, {0, 250}},
+        {"a normal turned alone", [&] { stage.mesh->SetNormal(100, 0.6f, 0.8f, 0); }, {}},
         {"normals turned together",
          [&] {
              const int normals[] = {5, 6, 7, 300, 301, 900};
@@ -289,18 +294,44 @@ TEST_P(Redraw, AnyOtherChangeDrawsThePictureWhole) {
          },
          {}},
     };
+    bool inOneCall = false;
     for (const Step& step : steps) {
         redraw();
         ASSERT_TRUE(sameAsWhole()) << "before " << step.name;
         step.change();
-        redraw();
-        EXPECT_TRUE(sameAsWhole()) << step.name;
+        // In bands and in one call by turns.
+        inOneCall = !inOneCall;
+        if (inOneCall)
+            redraw({});
+        else
+            redraw();
+        EXPECT_TRUE(sameAsWhole()) << step.name << (inOneCall ? ", in one call" : ", in bands");
     }
     // Another background: every pixel left of the last picture is of the old one.
     redraw();
     background = GetParam() == 16 ? 0x0841u : 0x101010u;
     redraw();
     EXPECT_TRUE(sameAsWhole()) << "another background";
+}
+
+// A picture drawn whole by the one call is drawn over next, in bands or in one call: it
+// kept every face's area as it drew them. Between the pictures the faces around one vertex
+// move away and back, so that an area kept from the picture before would be the wrong one.
+TEST_P(Redraw, APictureDrawnWholeInOneCallIsDrawnOverNext) {
+    const int vertices[] = {Side * 20 + 20, Side * 10 + 29, Side * 29 + 10};
+    for (int step = 0; step < 3; ++step) {
+        redraw();
+        move(vertices[step], 1.5f, 1, -1.5f);
+        // A face given the colour it has: a change that leaves nothing to draw over.
+        IDirect3DRMFace& face = *stage.mesh->face(0);
+        face.SetColorRGB(face.colour().x, face.colour().y, face.colour().z);
+        redraw({});
+        ASSERT_TRUE(sameAsWhole()) << "step " << step << ", drawn whole";
+        // Back where it was: nowhere near the last picture's place.
+        move(vertices[step], -1.5f, -1, 1.5f);
+        redraw(step % 2 == 0 ? std::vector<int>{0, 250} : std::vector<int>{});
+        EXPECT_TRUE(sameAsWhole()) << "step " << step << ", drawn over";
+    }
 }
 
 // A picture whose bands were not all drawn cannot be drawn over: the rows left out hold
@@ -337,7 +368,10 @@ TEST_P(Redraw, RandomChangesOverManyPictures) {
         std::vector<int> order;
         for (int band = 0; band < bands; ++band)
             order.insert(order.begin() + below(static_cast<int>(order.size()) + 1), band);
-        redraw(edges, order);
+        if (below(3) == 0)
+            redraw({});
+        else
+            redraw(edges, order);
         ASSERT_TRUE(sameAsWhole()) << "picture " << picture;
     }
 }
