@@ -357,6 +357,14 @@ void Renderer::drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCam
         mesh.shadedNormals.resize(mesh.faces.size(), {{0, 0, 0}, 0});
     if (mesh.normalStamps.size() < mesh.normals.size())
         mesh.normalStamps.resize(mesh.normals.size(), 0);
+    if (recording) {
+        // Room for every face as an octagon at once: growing by steps would copy what is
+        // stored and hold both copies for a while, megabytes at the peak of the process.
+        const std::size_t faces = mesh.faces.size();
+        if (scratch.points.size() < scratch.pointCount + faces * MaxFaceCorners)
+            scratch.points.resize(scratch.pointCount + faces * MaxFaceCorners);
+        scratch.polygons.reserve(scratch.polygons.size() + faces);
+    }
     if (scratch.keeping)
         drawFaces<true>(mesh, toCamera);
     else
