@@ -251,6 +251,7 @@ void IDirect3DRMViewport::keepPicture() {
     scratch.kept = scratch.root != nullptr &&
                    scratch.rowsDrawn.load(std::memory_order_relaxed) == scratch.rowsToDraw;
     scratch.keptViewport = this;
+    scratch.keptMeshes = scratch.meshesDrawn;
     scratch.keptAt = scratch.preparedAt;
     scratch.keptWrites = device->surface->writes();
 }
@@ -279,6 +280,7 @@ HRESULT IDirect3DRMViewport::Redraw(IDirect3DRMFrame* root, DWORD background) {
         return locked;
     scratch.keeping = true;
     scratch.tracking = false;
+    scratch.meshesDrawn = 0;
     scratch.background = background;
     scratch.root = root;
     scratch.preparedAt = editClock;
@@ -315,6 +317,8 @@ HRESULT IDirect3DRMViewport::PrepareRedrawBands(IDirect3DRMFrame* root, DWORD ba
     scratch.bandPitch = description.lPitch;
     scratch.keeping = true;
     scratch.tracking = overLast;
+    scratch.incremental = overLast && scratch.keptMeshes == 1;
+    scratch.meshesDrawn = 0;
     scratch.wholePicture = !overLast;
     const std::size_t chunks = static_cast<std::size_t>(
         (device->height + RenderScratch::ChunkRows - 1) / RenderScratch::ChunkRows);
@@ -328,6 +332,7 @@ HRESULT IDirect3DRMViewport::PrepareRedrawBands(IDirect3DRMFrame* root, DWORD ba
         renderer.prepare(root);
     }
     scratch.tracking = false;
+    scratch.incremental = false;
     // The changed areas cut to the viewport, and the rows the bands are to draw.
     int rows = 0;
     if (overLast) {

@@ -365,10 +365,117 @@ void Renderer::drawMesh(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCam
             scratch.points.resize(scratch.pointCount + faces * MaxFaceCorners);
         scratch.polygons.reserve(scratch.polygons.size() + faces);
     }
-    if (scratch.keeping)
+    ++scratch.meshesDrawn;
+    if (scratch.incremental)
+        prepareChangedFaces(mesh, toCamera);
+    else if (scratch.keeping)
         drawFaces<true>(mesh, toCamera);
     else
         drawFaces<false>(mesh, toCamera);
+}
+
+void Renderer::prepareChangedFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera) {
+    IDirect3DRMMeshBuilder::ShadedNormal* const shaded = mesh.shadedNormals.data();
+    const std::uint32_t* const normalStamps = mesh.normalStamps.data();
+    const std::uint32_t stamp = mesh.shadedStamp;
+    const std::uint32_t since = mesh.shadedSince;
+    // The scene has not changed but for places and directions: the faces are those of the
+    // last picture, with their entries.
+    const std::size_t faceCount = mesh.faces.size();
+    assert(scratch.keptFaces.size() >= faceSequence + faceCount &&
+           mesh.vertexStamps.size() >= mesh.vertices.size());
+    RenderScratch::KeptFace* const kept = scratch.keptFaces.data() + faceSequence;
+    faceSequence += faceCount;
+    const std::uint64_t* const vertexStamps = mesh.vertexStamps.data();
+    const std::uint64_t keptAt = scratch.keptAt;
+    const bool anyMoved = mesh.lastVertexEdit > keptAt;
+    RenderScratch::Columns* const changed = scratch.changedColumns.data();
+    const std::int32_t lastChunk = static_cast<std::int32_t>(scratch.changedColumns.size()) - 1;
+    const auto noteChanged = [&](const RenderScratch::KeptFace& area) {
+        if (area.top > area.bottom)
+            return;
+        const std::int32_t from = std::max(area.top, 0) / RenderScratch::ChunkRows;
+        const std::int32_t to = std::min(area.bottom / RenderScratch::ChunkRows, lastChunk);
+        for (std::int32_t chunk = from; chunk <= to; ++chunk) {
+            changed[chunk].first = std::min(changed[chunk].first, area.left);
+            changed[chunk].last = std::max(changed[chunk].last, area.right);
+        }
+    };
+    ScreenPoint points[MaxClipCorners];
+    bool original[MaxClipCorners];
+    const auto cornersOf = [&](const IDirect3DRMFace& face) {
+        switch (face.corners) {
+        case 4:
+            return frontCorners<4>(face, points, original);
+        case 8:
+            return frontCorners<8>(face, points, original);
+        default:
+            return frontCorners<0>(face, points, original);
+        }
+    };
+    // First the faces that may have changed: a corner moved, or, for a face drawn last time,
+    // its normal turned. Their areas before and after make the changed areas, and their
+    // entries become this picture's.
+    std::size_t index = 0;
+    mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i, ++index) {
+            const IDirect3DRMFace& face = *run[i];
+            RenderScratch::KeptFace& last = kept[index];
+            bool moved = false;
+            if (anyMoved)
+                for (int k = 0; k < face.corners && !moved; ++k)
+                    moved = vertexStamps[face.vertexIndices[static_cast<std::size_t>(k)]] > keptAt;
+            bool turned = false;
+            if (!moved && !wireframe && last.top <= last.bottom) {
+                const auto normal = static_cast<std::size_t>(face.normalIndices[0]);
+                turned = shaded[index].stamp < since || shaded[index].stamp < normalStamps[normal];
+            }
+            if (!moved && !turned)
+                continue;
+            const int count = cornersOf(face);
+            if (count == 0) {
+                noteChanged(last);
+                last.top = 1;
+                last.bottom = 0;
+                continue;
+            }
+            if (!wireframe) {
+                const auto normal = static_cast<std::size_t>(face.normalIndices[0]);
+                if (shaded[index].stamp < since || shaded[index].stamp < normalStamps[normal]) {
+                    shaded[index].normal = unit(transformDirection(toCamera, mesh.normals[normal]));
+                    shaded[index].stamp = stamp;
+                }
+            }
+            RenderScratch::KeptFace now = areaOf(points, count);
+            now.colour = shade(face, shaded[index].normal);
+            if (moved || last.top > last.bottom || last.colour != now.colour) {
+                noteChanged(last);
+                noteChanged(now);
+            }
+            last = now;
+        }
+    });
+    // Then, in the faces' order, the polygons that reach a changed area, the only ones the
+    // bands draw; an unchanged face's are those of the last picture, in its colour.
+    index = 0;
+    mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i, ++index) {
+            const RenderScratch::KeptFace& area = kept[index];
+            if (area.top > area.bottom)
+                continue;
+            const std::int32_t from = std::max(area.top, 0) / RenderScratch::ChunkRows;
+            const std::int32_t to = std::min(area.bottom / RenderScratch::ChunkRows, lastChunk);
+            bool reaches = false;
+            for (std::int32_t chunk = from; chunk <= to && !reaches; ++chunk)
+                reaches = changed[chunk].first <= area.right && changed[chunk].last >= area.left;
+            if (!reaches)
+                continue;
+            const int count = cornersOf(*run[i]);
+            // The same places as when the area was taken: the same polygon.
+            assert(count > 0);
+            drawPolygon(points, original, count, area.colour);
+        }
+    });
 }
 
 template <bool Keep>

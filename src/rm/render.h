@@ -79,7 +79,11 @@ struct RenderScratch {
     // columns `first` to `last` (none when first > last) of `changedColumns`, so that a
     // change along a slanted line of the picture is a staircase of small areas.
     bool tracking = false;
-    static constexpr int ChunkRows = 16;
+    // Tracking a picture of a single mesh, as the last one was: prepareChangedFaces.
+    bool incremental = false;
+    int meshesDrawn = 0;
+    int keptMeshes = 0;
+    static constexpr int ChunkRows = 8;
     struct Columns {
         std::int32_t first, last;
     };
@@ -128,6 +132,11 @@ private:
     // keptFaces and, while tracking, gathers the rows of those that changed.
     template <bool Keep>
     void drawFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
+    // drawFaces for a picture drawn over the last one of a single mesh whose faces are those
+    // of the last picture: only the faces whose corners moved or whose normal turned are
+    // looked at to gather the changed areas, then only the polygons reaching those areas
+    // are kept for the bands.
+    void prepareChangedFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
     // Transform: every vertex of `mesh` into the camera's space with its outside code, and
     // its place on the device when it is inside every plane.
     void transformVertices(const IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
