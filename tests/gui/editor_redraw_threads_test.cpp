@@ -41,9 +41,14 @@ struct Pictures {
     std::array<QImage, ViewCount> shown;
 };
 
-// Every view marked, one redraw pass on `threads` drawing threads, and what it drew.
-Pictures drawEveryView(int threads) {
+// Every view marked, one redraw pass on `threads` drawing threads, and what it drew. The
+// perspective view draws over its last picture where it can; `whole`, its back buffer is
+// written first, so that it is drawn whole.
+Pictures drawEveryView(int threads, bool whole = true) {
     setDrawThreadCount(threads);
+    if (whole) {
+        EXPECT_EQ(perspectiveView.surface.fillBack(0), 1);
+    }
     requestRedraw(RedrawAllViews);
     redrawPass();
     Pictures pictures;
@@ -62,10 +67,16 @@ Pictures drawEveryView(int threads) {
 }
 
 // Empty when the pictures drawn on one thread and on each of the other counts are the same
-// bytes; otherwise which views of which count differ.
-std::string differences() {
+// bytes, and those of `over` too; otherwise which views of which count differ.
+std::string differences(const Pictures& over) {
     const Pictures alone = drawEveryView(1);
     std::string found;
+    for (ViewId view = TopView; view <= PerspectiveView; ++view) {
+        const auto slot = static_cast<std::size_t>(view - 1);
+        if (over.backBuffers[slot] != alone.backBuffers[slot] ||
+            over.shown[slot] != alone.shown[slot])
+            found += std::string(viewFacts(view).name) + " drawn over the last picture\n";
+    }
     // Each count has its own number of bands of the perspective view (two per thread).
     for (const int threads : {2, 3, 4, MaxDrawThreads}) {
         const Pictures together = drawEveryView(threads);
@@ -161,9 +172,14 @@ TEST_F(RedrawThreadsTest, EveryViewIsTheSameOnOneThreadAndOnSeveral) {
          }},
     };
     std::array<std::vector<std::uint8_t>, ViewCount> before{};
+    int overThreads = 0;
     for (const auto& [name, reach] : states) {
         reach();
-        EXPECT_EQ(differences(), "") << name;
+        // First as the editor goes on from the last picture (the passes of the messages
+        // above drew over it too), each state on another number of threads.
+        overThreads = overThreads % MaxDrawThreads + 1;
+        const Pictures over = drawEveryView(overThreads, false);
+        EXPECT_EQ(differences(over), "") << name << ", drawn over on " << overThreads << " threads";
         // Each state shows: the top view and at least one other change.
         const Pictures now = drawEveryView(1);
         int changed = 0;
@@ -183,6 +199,8 @@ TEST_F(RedrawThreadsTest, EveryViewIsTheSameOnOneThreadAndOnSeveral) {
 TEST_F(RedrawThreadsTest, ThePerspectiveViewAloneIsTheSameOnOneThreadAndOnSeveral) {
     const auto drawPerspective = [](int threads) {
         setDrawThreadCount(threads);
+        // Written, so that the picture is drawn whole, not over the last one.
+        EXPECT_EQ(perspectiveView.surface.fillBack(0), 1);
         perspectiveView.needsRedraw = 1;
         redrawPass();
         EXPECT_EQ(perspectiveView.needsRedraw, 0);
