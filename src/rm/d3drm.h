@@ -460,6 +460,14 @@ private:
     bool drawsOverLast(const IDirect3DRMFrame* root, DWORD background) const;
     // The whole back buffer filled with `background` and the viewport's depths reset.
     HRESULT clearWhole(DWORD background);
+    // Locks the device's back buffer: its pixel (0, 0) and row pitch; the Lock's failure.
+    HRESULT lockSurface(platform::BYTE*& pixels, int& pitch);
+    // The start of a picture of `root` on `background` that keeps each face's area and
+    // colour: without `tracking` (which gathers the changed areas instead) the whole back
+    // buffer cleared; the back buffer locked (its pixel (0, 0) and pitch). A failure of the
+    // clear or the lock is returned, nothing locked and no picture kept.
+    HRESULT startKeptPicture(const IDirect3DRMFrame* root, DWORD background, bool tracking,
+                             platform::BYTE*& pixels, int& pitch);
     // Records the picture just drawn as one to draw over, if every row it had to draw is.
     void keepPicture();
 

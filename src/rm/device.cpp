@@ -190,18 +190,16 @@ HRESULT IDirect3DRMViewport::Clear() {
 
 HRESULT IDirect3DRMViewport::Render(IDirect3DRMFrame* root) {
     device->scratch->kept = false;
-    platform::DDSURFACEDESC description;
-    description.dwSize = sizeof description;
-    const HRESULT locked =
-        device->surface->Lock(nullptr, &description, platform::DDLOCK_WAIT, nullptr);
+    platform::BYTE* pixels = nullptr;
+    int pitch = 0;
+    const HRESULT locked = lockSurface(pixels, pitch);
     if (platform::FAILED(locked))
         return locked;
     if (root != nullptr) {
-        Renderer renderer(*this, static_cast<platform::BYTE*>(description.lpSurface),
-                          description.lPitch);
+        Renderer renderer(*this, pixels, pitch);
         renderer.render(root);
     }
-    device->surface->Unlock(description.lpSurface);
+    device->surface->Unlock(pixels);
     return D3DRM_OK;
 }
 
@@ -210,14 +208,13 @@ HRESULT IDirect3DRMViewport::PrepareBands(IDirect3DRMFrame* root) {
     scratch.kept = false;
     scratch.keeping = false;
     scratch.polygons.clear();
-    platform::DDSURFACEDESC description;
-    description.dwSize = sizeof description;
-    const HRESULT locked =
-        device->surface->Lock(nullptr, &description, platform::DDLOCK_WAIT, nullptr);
+    platform::BYTE* pixels = nullptr;
+    int pitch = 0;
+    const HRESULT locked = lockSurface(pixels, pitch);
     if (platform::FAILED(locked))
         return locked;
-    scratch.bandPixels = static_cast<platform::BYTE*>(description.lpSurface);
-    scratch.bandPitch = description.lPitch;
+    scratch.bandPixels = pixels;
+    scratch.bandPitch = pitch;
     if (root != nullptr) {
         Renderer renderer(*this, scratch.bandPixels, scratch.bandPitch);
         renderer.prepare(root);
@@ -244,6 +241,40 @@ HRESULT IDirect3DRMViewport::clearWhole(DWORD background) {
     return D3DRM_OK;
 }
 
+HRESULT IDirect3DRMViewport::lockSurface(platform::BYTE*& pixels, int& pitch) {
+    platform::DDSURFACEDESC description;
+    description.dwSize = sizeof description;
+    const HRESULT locked =
+        device->surface->Lock(nullptr, &description, platform::DDLOCK_WAIT, nullptr);
+    if (platform::FAILED(locked))
+        return locked;
+    pixels = static_cast<platform::BYTE*>(description.lpSurface);
+    pitch = description.lPitch;
+    return D3DRM_OK;
+}
+
+HRESULT IDirect3DRMViewport::startKeptPicture(const IDirect3DRMFrame* root, DWORD background,
+                                              bool tracking, platform::BYTE*& pixels, int& pitch) {
+    RenderScratch& scratch = *device->scratch;
+    scratch.kept = false;
+    scratch.keeping = false;
+    if (!tracking) {
+        const HRESULT cleared = clearWhole(background);
+        if (platform::FAILED(cleared))
+            return cleared;
+    }
+    const HRESULT locked = lockSurface(pixels, pitch);
+    if (platform::FAILED(locked))
+        return locked;
+    scratch.keeping = true;
+    scratch.tracking = tracking;
+    scratch.meshesDrawn = 0;
+    scratch.background = background;
+    scratch.root = root;
+    scratch.preparedAt = editClock;
+    return D3DRM_OK;
+}
+
 void IDirect3DRMViewport::keepPicture() {
     RenderScratch& scratch = *device->scratch;
     scratch.keeping = false;
@@ -267,29 +298,16 @@ HRESULT IDirect3DRMViewport::Redraw(IDirect3DRMFrame* root, DWORD background) {
     // Drawn as Render draws, each face's area and colour kept on the way: storing the
     // polygons for bands would only cost here.
     RenderScratch& scratch = *device->scratch;
-    scratch.kept = false;
-    scratch.keeping = false;
-    const HRESULT cleared = clearWhole(background);
-    if (platform::FAILED(cleared))
-        return cleared;
-    platform::DDSURFACEDESC description;
-    description.dwSize = sizeof description;
-    const HRESULT locked =
-        device->surface->Lock(nullptr, &description, platform::DDLOCK_WAIT, nullptr);
-    if (platform::FAILED(locked))
-        return locked;
-    scratch.keeping = true;
-    scratch.tracking = false;
-    scratch.meshesDrawn = 0;
-    scratch.background = background;
-    scratch.root = root;
-    scratch.preparedAt = editClock;
+    platform::BYTE* pixels = nullptr;
+    int pitch = 0;
+    const HRESULT started = startKeptPicture(root, background, false, pixels, pitch);
+    if (platform::FAILED(started))
+        return started;
     if (root != nullptr) {
-        Renderer renderer(*this, static_cast<platform::BYTE*>(description.lpSurface),
-                          description.lPitch);
+        Renderer renderer(*this, pixels, pitch);
         renderer.render(root);
     }
-    device->surface->Unlock(description.lpSurface);
+    device->surface->Unlock(pixels);
     scratch.rowsToDraw = 0;
     scratch.rowsDrawn.store(0, std::memory_order_relaxed);
     keepPicture();
@@ -299,34 +317,17 @@ HRESULT IDirect3DRMViewport::Redraw(IDirect3DRMFrame* root, DWORD background) {
 HRESULT IDirect3DRMViewport::PrepareRedrawBands(IDirect3DRMFrame* root, DWORD background) {
     RenderScratch& scratch = *device->scratch;
     const bool overLast = drawsOverLast(root, background);
-    scratch.kept = false;
-    scratch.keeping = false;
     scratch.polygons.clear();
-    if (!overLast) {
-        const HRESULT cleared = clearWhole(background);
-        if (platform::FAILED(cleared))
-            return cleared;
-    }
-    platform::DDSURFACEDESC description;
-    description.dwSize = sizeof description;
-    const HRESULT locked =
-        device->surface->Lock(nullptr, &description, platform::DDLOCK_WAIT, nullptr);
-    if (platform::FAILED(locked))
-        return locked;
-    scratch.bandPixels = static_cast<platform::BYTE*>(description.lpSurface);
-    scratch.bandPitch = description.lPitch;
-    scratch.keeping = true;
-    scratch.tracking = overLast;
+    const HRESULT started =
+        startKeptPicture(root, background, overLast, scratch.bandPixels, scratch.bandPitch);
+    if (platform::FAILED(started))
+        return started;
     scratch.incremental = overLast && scratch.keptMeshes == 1;
-    scratch.meshesDrawn = 0;
     scratch.wholePicture = !overLast;
     const std::size_t chunks = static_cast<std::size_t>(
         (device->height + RenderScratch::ChunkRows - 1) / RenderScratch::ChunkRows);
     scratch.changedColumns.assign(chunks, {std::numeric_limits<std::int32_t>::max(),
                                            std::numeric_limits<std::int32_t>::min()});
-    scratch.background = background;
-    scratch.root = root;
-    scratch.preparedAt = editClock;
     if (root != nullptr) {
         Renderer renderer(*this, scratch.bandPixels, scratch.bandPitch);
         renderer.prepare(root);

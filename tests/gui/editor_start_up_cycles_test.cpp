@@ -5,6 +5,7 @@
 // megabyte), must not.
 #include "../../bench/scene_capacity.h"
 #include "editor/command_ids.h"
+#include "editor/draw_threads.h"
 #include "editor/startup.h"
 #include "scene/editing.h"
 #include "support/editor_session.h"
@@ -38,6 +39,12 @@ std::size_t bytesInUse() {
 }
 
 TEST(StartUpCyclesTest, ACycleGivesBackWhatItTook) {
+    // Each drawing thread keeps its projection scratch (half a megabyte) from the first
+    // orthographic view it draws on, and which threads draw one in a pass depends on the
+    // machine's load: a thread's first in a measured cycle would show as growth. One thread
+    // draws here, so that what is measured is what a cycle keeps.
+    const int threadsAtStart = drawThreadCount();
+    setDrawThreadCount(1);
     // The first cycles fill what Qt and the engine keep for the whole run (fonts, styles,
     // the projection scratch).
     for (int cycle = 0; cycle < 2; ++cycle)
@@ -52,6 +59,7 @@ TEST(StartUpCyclesTest, ACycleGivesBackWhatItTook) {
     constexpr std::size_t Bound = 512 * 1024;
     EXPECT_LE(after, before + Bound)
         << "grew by " << (after - before) / Cycles << " bytes per cycle";
+    setDrawThreadCount(threadsAtStart);
 }
 
 } // namespace
