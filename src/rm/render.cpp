@@ -171,8 +171,6 @@ Renderer::Renderer(IDirect3DRMViewport& target, platform::BYTE* memory, int rowP
     bottom = viewport.y + viewport.height - 1;
     firstRow = top;
     lastRow = bottom;
-    firstColumn = left;
-    lastColumn = right;
     centreX = static_cast<float>(viewport.x) + static_cast<float>(viewport.width) / 2;
     centreY = static_cast<float>(viewport.y) + static_cast<float>(viewport.height) / 2;
     const float half = static_cast<float>(std::min(viewport.width, viewport.height)) / 2;
@@ -280,8 +278,12 @@ void Renderer::drawChangedBand(int fromRow, int toRow) {
     const RenderScratch::Columns* changed = scratch.changedColumns.data();
     constexpr int Chunk = RenderScratch::ChunkRows;
     bool edges[MaxClipCorners];
-    // Each polygon in each changed area it reaches, in the polygons' order: an area's pixels
-    // see the same faces in the same order as in the whole picture.
+    // Each polygon in the rows of each changed area it reaches, in the polygons' order: an
+    // area's pixels see the same faces in the same order as in the whole picture. Its
+    // triangles are not cut to the area's columns, as nothing outside the changed areas can
+    // be written: a pixel there is covered only by faces that did not change, which it has
+    // seen at the same depths in the last picture, and a pixel is written only for a depth
+    // strictly nearer than the one it holds, the least of those.
     for (const RenderScratch::Polygon& polygon : scratch.polygons) {
         if (polygon.bottom < fromRow || polygon.top > toRow)
             continue;
@@ -300,15 +302,9 @@ void Renderer::drawChangedBand(int fromRow, int toRow) {
             }
             firstRow = std::max(chunk * Chunk, fromRow);
             lastRow = std::min(chunk * Chunk + Chunk - 1, toRow);
-            firstColumn = area.first;
-            lastColumn = area.last;
-            windowed = firstColumn > left || lastColumn < right;
             drawPolygon(points + polygon.first, edges, count, polygon.colour);
         }
     }
-    firstColumn = left;
-    lastColumn = right;
-    windowed = false;
 }
 
 void Renderer::gatherLights(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& parentWorld) {
@@ -942,21 +938,12 @@ void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal
         }
         return;
     }
-    if (windowed) {
-        if (deep)
-            for (int k = 1; k + 1 < count; ++k)
-                fillTriangle<3, true>(points[0], points[k], points[k + 1], colour);
-        else
-            for (int k = 1; k + 1 < count; ++k)
-                fillTriangle<2, true>(points[0], points[k], points[k + 1], colour);
-        return;
-    }
     if (deep)
         for (int k = 1; k + 1 < count; ++k)
-            fillTriangle<3, false>(points[0], points[k], points[k + 1], colour);
+            fillTriangle<3>(points[0], points[k], points[k + 1], colour);
     else
         for (int k = 1; k + 1 < count; ++k)
-            fillTriangle<2, false>(points[0], points[k], points[k + 1], colour);
+            fillTriangle<2>(points[0], points[k], points[k + 1], colour);
 }
 
 namespace {
@@ -1073,7 +1060,7 @@ inline DWORD choose(bool take, DWORD a, DWORD b) {
 
 // Pixels whose centres lie inside the triangle, plus those exactly on a top or a left edge:
 // of two triangles sharing an edge, exactly one takes each pixel on it.
-template <int Bytes, bool Windowed>
+template <int Bytes>
 void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
                             DWORD colour) {
     const std::int64_t area =
@@ -1088,9 +1075,6 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     const int y1 = std::min(bottom, pixelOf(std::max({a.y, b.y, c.y}) - Half));
     if (x0 > x1 || y0 > y1)
         return;
-    if constexpr (Windowed)
-        if (x1 < firstColumn || x0 > lastColumn)
-            return;
     const std::int32_t sampleX = x0 * SubPixel + Half;
     const std::int32_t sampleY = y0 * SubPixel + Half;
     // The rows of this band: the depths are stepped down from y0 as in the whole picture.
@@ -1127,15 +1111,7 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         const int fours = ((x1 - x0) >> 2) + 1;
         if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= device.width) {
             const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
-            __m128i inBox0 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1));
-            // The lanes of the window's columns, from the box's first.
-            const auto inWindow = [&](int offset) {
-                const __m128i column = _mm_add_epi32(lane, _mm_set1_epi32(x0 + offset));
-                return _mm_andnot_si128(_mm_cmplt_epi32(column, _mm_set1_epi32(firstColumn)),
-                                        _mm_cmplt_epi32(column, _mm_set1_epi32(lastColumn + 1)));
-            };
-            if constexpr (Windowed)
-                inBox0 = _mm_and_si128(inBox0, inWindow(0));
+            const __m128i inBox0 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1));
             const ThreeEdges edges = threeEdges(a, b, c, sampleX, sampleY);
             __m128i values = edges.value;
             for (int y = y0; y < rowFrom; ++y)
@@ -1223,9 +1199,7 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                 }
                 return;
             }
-            __m128i inBox1 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1 - 4));
-            if constexpr (Windowed)
-                inBox1 = _mm_and_si128(inBox1, inWindow(4));
+            const __m128i inBox1 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1 - 4));
             const __m128i four = _mm_set1_epi32(4);
             const __m128i across0 = _mm_madd_epi16(four, stepX0);
             const __m128i across1 = _mm_madd_epi16(four, stepX1);
@@ -1254,9 +1228,7 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
             float depth = depthRow;
             for (int x = x0; x <= x1; ++x) {
                 const float stored = depthLine[x];
-                bool nearer = ((w0 | w1 | w2) >= 0) & (depth < stored);
-                if constexpr (Windowed)
-                    nearer = nearer & (x >= firstColumn) & (x <= lastColumn);
+                const bool nearer = ((w0 | w1 | w2) >= 0) & (depth < stored);
                 depthLine[x] = choose(nearer, depth, stored);
                 platform::BYTE* at = pixelLine + x * Bytes;
                 const DWORD old = platform::loadPixel(at, Bytes == 3 ? 24 : 16);
@@ -1278,11 +1250,10 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     float depthRow = plane.first;
     for (int y = y0; y < rowFrom; ++y)
         depthRow += plane.y;
-    fillLarge<Bytes, Windowed>(a, b, c, x0, x1, y0, rowFrom, rowTo, plane.x, plane.y, depthRow,
-                               colour);
+    fillLarge<Bytes>(a, b, c, x0, x1, y0, rowFrom, rowTo, plane.x, plane.y, depthRow, colour);
 }
 
-template <int Bytes, bool Windowed>
+template <int Bytes>
 #if defined(__GNUC__)
 // Kept out of fillTriangle, whose small triangles would otherwise pay for its registers.
 __attribute__((noinline))
@@ -1333,12 +1304,10 @@ void Renderer::fillLarge(const ScreenPoint& a, const ScreenPoint& b, const Scree
             depth += depthX * Block;
         }
         bool entered = false;
-        // Past the window nothing is written, and the next row starts afresh.
-        const int xLast = Windowed ? std::min(x1, lastColumn) : x1;
-        for (; x <= xLast; ++x) {
+        for (; x <= x1; ++x) {
             if ((w0 | w1 | w2) >= 0) {
                 entered = true;
-                if ((!Windowed || x >= firstColumn) && depth < depthLine[x]) {
+                if (depth < depthLine[x]) {
                     depthLine[x] = depth;
                     writePixel<Bytes>(pixelLine + x * Bytes, colour);
                 }
@@ -1374,7 +1343,7 @@ void Renderer::drawLine(const ScreenPoint& a, const ScreenPoint& b, DWORD colour
     float depth = a.depth;
     int error = dx + dy;
     for (;;) {
-        if (x >= firstColumn && x <= lastColumn && y >= firstRow && y <= lastRow) {
+        if (x >= left && x <= right && y >= firstRow && y <= lastRow) {
             float& stored = device.depth[static_cast<std::size_t>(y) * device.width + x];
             if (depth < stored) {
                 stored = depth;

@@ -113,8 +113,8 @@ struct Renderer {
     // The prepared polygons drawn into the device rows `firstRow` to `lastRow` (inclusive,
     // inside the viewport).
     void drawBand(int firstRow, int lastRow);
-    // The prepared polygons drawn into the changed areas (the scratch's changedColumns) of
-    // the device rows `firstRow` to `lastRow`.
+    // The prepared polygons drawn over the last picture where it changed (the scratch's
+    // changedColumns, already cleared) in the device rows `firstRow` to `lastRow`.
     void drawChangedBand(int firstRow, int lastRow);
 
 private:
@@ -176,9 +176,7 @@ private:
                      DWORD colour);
     // Inlined into drawPolygon's loop over a polygon's triangles: the call, and the work
     // the loop can hoist out of it, are a few percent of a small triangle's cost.
-    // `Windowed` draws only the pixels of the columns firstColumn to lastColumn, the others
-    // as they are: the same bytes as without it in those columns.
-    template <int Bytes, bool Windowed>
+    template <int Bytes>
 #if defined(__GNUC__)
     __attribute__((always_inline))
 #endif
@@ -187,7 +185,7 @@ private:
     // fillTriangle past its box (x0 to x1, y0 down) and its depth plane, for a triangle too
     // large for its short path: draws its rows yFrom to y1 (not empty), `depthRow` being
     // the depth at (x0, yFrom) as stepped down from y0.
-    template <int Bytes, bool Windowed>
+    template <int Bytes>
     void fillLarge(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, int x0, int x1,
                    int y0, int yFrom, int y1, float depthX, float depthY, float depthRow,
                    DWORD colour);
@@ -207,11 +205,6 @@ private:
     // their depth steps are still worked out from the viewport's rows, so a band's pixels
     // get the same depths as in the whole picture.
     int firstRow, lastRow;
-    // The columns written, inclusive: the viewport's, or an area's of a picture drawn only
-    // where it changed (`windowed` then), the triangles' set-up and their depth steps still
-    // those of the viewport.
-    int firstColumn, lastColumn;
-    bool windowed = false;
     // Set while preparing: drawPolygon keeps the polygon instead of drawing it.
     bool recording = false;
     // The next face's entry in the scratch's keptFaces.
