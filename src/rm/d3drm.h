@@ -428,12 +428,15 @@ public:
     // `root` and `background`, every band of it was drawn, nobody wrote the back buffer
     // since (its Lock and colour fills are counted) and Render, Clear or PrepareBands did
     // not run on it, and nothing changed in the engine since but vertices' places and
-    // normals' directions, then the bands clear and draw only the rows of the faces whose
-    // polygon, colour or corners' places changed, before and after; the other rows keep
-    // their bytes, which are already those. Else this fills the back buffer and resets the
-    // depths itself, on the calling thread, and every row is drawn. Fails as PrepareBands
-    // does (and then the next picture is drawn whole); the bands and EndBands are then as
-    // after PrepareBands.
+    // normals' directions, then the bands clear and draw only the areas of the faces whose
+    // corners moved or whose colour changed, and of those that came into or went out of
+    // sight, before and after (gathered per few rows into a span of columns); every other
+    // pixel keeps its bytes, which are already those. Else this fills the back buffer and
+    // resets the depths itself, on the calling thread, and every row is drawn. Drawn over
+    // the last picture, a scene of one mesh has only its faces that may have changed looked
+    // at and only the polygons reaching the changed areas prepared; a scene of several has
+    // every face prepared again. Fails as PrepareBands does (and then the next picture is
+    // drawn whole); the bands and EndBands are then as after PrepareBands.
     HRESULT PrepareRedrawBands(IDirect3DRMFrame* root, DWORD background);
     // PrepareRedrawBands, one band of every row and EndBands in one call, for a caller on one
     // thread: the same bytes. A picture that cannot be drawn over the last one is drawn as

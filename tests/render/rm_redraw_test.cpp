@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -332,6 +333,40 @@ TEST_P(Redraw, APictureDrawnWholeInOneCallIsDrawnOverNext) {
         redraw(step % 2 == 0 ? std::vector<int>{0, 250} : std::vector<int>{});
         EXPECT_TRUE(sameAsWhole()) << "step " << step << ", drawn over";
     }
+}
+
+// Two meshes, the second in a frame of its own over the first: each picture prepares every
+// face of both, and still draws only where the faces of either changed.
+TEST_P(Redraw, TwoMeshesDrawnOverTheLastPicture) {
+    IDirect3DRMFrame* frame = nullptr;
+    IDirect3DRMMeshBuilder* second = nullptr;
+    ASSERT_EQ(stage.engine->CreateFrame(stage.root, &frame), D3DRM_OK);
+    ASSERT_EQ(stage.engine->CreateMeshBuilder(&second), D3DRM_OK);
+    frame->AddTranslation(D3DRMCOMBINE_AFTER, 0, 1.5f, 0);
+    frame->AddVisual(second);
+    for (int k = 0; k < 3; ++k)
+        second->AddVertex(-3.0f + 3 * k, 0, 2);
+    second->AddVertex(0, 0, -3);
+    const int up = second->AddNormal(0, 1, 0);
+    for (const auto& corners : {std::array<DWORD, 3>{0, 3, 1}, std::array<DWORD, 3>{1, 3, 2}}) {
+        IDirect3DRMFace* face = nullptr;
+        second->CreateFace(&face);
+        for (const DWORD corner : corners)
+            face->AddVertexAndNormalIndexed(corner, static_cast<DWORD>(up));
+        face->SetColorRGB(1, 0.5f, 0);
+        second->AddFace(face);
+        face->Release();
+    }
+    redraw();
+    ASSERT_TRUE(sameAsWhole());
+    for (int step = 0; step < 4; ++step) {
+        second->SetVertex(3, 0.7f * step, 0.4f * step, -3);
+        move(Side * 20 + 5 * step, 0.2f, 0.6f, 0);
+        redraw(step % 2 == 0 ? std::vector<int>{0, 125, 250} : std::vector<int>{});
+        EXPECT_TRUE(sameAsWhole()) << "step " << step;
+    }
+    frame->Release();
+    second->Release();
 }
 
 // A picture whose bands were not all drawn cannot be drawn over: the rows left out hold
