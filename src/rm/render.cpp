@@ -110,17 +110,27 @@ constexpr int pixelOf(std::int32_t subPixels) {
     return subPixels >> SubPixelBits;
 }
 
+// Corner i of an array of corners, or of an array of pointers to them.
+template <class Corner>
+inline const Corner& cornerAt(const Corner* corners, int i) {
+    return corners[i];
+}
+template <class Corner>
+inline const Corner& cornerAt(const Corner* const* corners, int i) {
+    return *corners[i];
+}
+
 // The shoelace sum of x(i) y(i + 1) - x(i + 1) y(i), gathered as x(i) (y(i + 1) - y(i - 1)):
 // the same integer with one product a corner.
-template <class Corner>
-inline std::int64_t doubleArea(const Corner* points, int count) {
+template <class Corners>
+inline std::int64_t doubleArea(Corners points, int count) {
     std::int64_t sum = 0;
-    std::int64_t previousY = points[count - 1].y;
+    std::int64_t previousY = cornerAt(points, count - 1).y;
 #pragma GCC unroll 8
     for (int i = 0; i < count; ++i) {
-        const std::int64_t nextY = points[i + 1 < count ? i + 1 : 0].y;
-        sum += points[i].x * (nextY - previousY);
-        previousY = points[i].y;
+        const std::int64_t nextY = cornerAt(points, i + 1 < count ? i + 1 : 0).y;
+        sum += cornerAt(points, i).x * (nextY - previousY);
+        previousY = cornerAt(points, i).y;
     }
     return sum;
 }
@@ -509,16 +519,17 @@ inline int Renderer::frontCorners(const IDirect3DRMFace& face, ScreenPoint* poin
     if (corners < 3)
         return 0;
     const ScreenVertex* screen = scratch.screen.data();
-    // The corners' vertices in locals: the face's indices are read once, and a face culled
-    // for facing away is left before anything is stored.
-    ScreenVertex corner[Corners != 0 ? Corners : MaxFaceCorners];
+    // The corners' vertices found once from the face's indices; a face culled for facing
+    // away is left before anything is stored. Pointers, not copies: a copied record is
+    // loaded in vector registers, and the cull's products then take its numbers apart.
+    const ScreenVertex* corner[Corners != 0 ? Corners : MaxFaceCorners];
     std::uint32_t all = ~0u;
     std::uint32_t any = 0;
 #pragma GCC unroll 8
     for (int k = 0; k < corners; ++k) {
-        corner[k] = screen[face.vertexIndices[k]];
-        all &= corner[k].outside;
-        any |= corner[k].outside;
+        corner[k] = screen + face.vertexIndices[k];
+        all &= corner[k]->outside;
+        any |= corner[k]->outside;
     }
     if (all != 0 || (any & Unusable) != 0)
         return 0;
@@ -529,9 +540,12 @@ inline int Renderer::frontCorners(const IDirect3DRMFace& face, ScreenPoint* poin
     // Inside every plane: the corners were projected with their vertices.
     if (doubleArea(corner, corners) <= 0)
         return 0;
+    // A record's first three fields are a point's.
+    static_assert(offsetof(ScreenVertex, depth) == offsetof(ScreenPoint, depth) &&
+                  sizeof(ScreenPoint) == 3 * sizeof(std::int32_t));
 #pragma GCC unroll 8
     for (int k = 0; k < corners; ++k)
-        points[k] = {corner[k].x, corner[k].y, corner[k].depth};
+        std::memcpy(points + k, corner[k], sizeof(ScreenPoint));
     // Only the wireframe looks at which edges are the face's own.
     if (wireframe)
         std::fill(edgeIsOriginal, edgeIsOriginal + corners, true);
