@@ -680,6 +680,46 @@ inline bool Renderer::facesTheCamera(const ScreenPoint* points, int count) {
                      device.bitsPerPixel);
 }
 
+struct Renderer::FillTarget {
+    // The viewport's pixels and the rows written, inclusive.
+    int left, right, top, bottom, firstRow, lastRow;
+    // The device's width in pixels, also the depth buffer's row pitch.
+    int width;
+    float* depth;
+    platform::BYTE* pixels;
+    int pitch;
+    DWORD colour;
+#if defined(__SSE2__)
+    // The colour over 16 bytes: eight 16-bit pixels, or 3-byte pixels from the first byte
+    // of one on.
+    __m128i pattern;
+#endif
+};
+
+template <int Bytes>
+Renderer::FillTarget Renderer::fillTarget(DWORD colour) const {
+    FillTarget target {
+        left, right, top, bottom, firstRow, lastRow, device.width, device.depth.data(), pixels,
+            pitch, colour
+#if defined(__SSE2__)
+            ,
+        {
+        }
+#endif
+    };
+#if defined(__SSE2__)
+    if constexpr (Bytes == 2) {
+        target.pattern = _mm_set1_epi16(static_cast<short>(colour & 0xFFFF));
+    } else {
+        const std::uint64_t bytes = colour & 0xFFFFFFu;
+        target.pattern = _mm_set_epi64x(
+            static_cast<long long>((bytes >> 16) | (bytes << 8) | (bytes << 32) | (bytes << 56)),
+            static_cast<long long>(bytes | (bytes << 24) | (bytes << 48)));
+    }
+#endif
+    return target;
+}
+
 void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal, int count,
                            DWORD colour) {
     if (recording) {
@@ -722,12 +762,15 @@ void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal
         }
         return;
     }
-    if (deep)
+    if (deep) {
+        const FillTarget target = fillTarget<3>(colour);
         for (int k = 1; k + 1 < count; ++k)
-            fillTriangle<3>(points[0], points[k], points[k + 1], colour);
-    else
+            fillTriangle<3>(points[0], points[k], points[k + 1], target);
+    } else {
+        const FillTarget target = fillTarget<2>(colour);
         for (int k = 1; k + 1 < count; ++k)
-            fillTriangle<2>(points[0], points[k], points[k + 1], colour);
+            fillTriangle<2>(points[0], points[k], points[k + 1], target);
+    }
 }
 
 namespace {
@@ -846,27 +889,32 @@ inline DWORD choose(bool take, DWORD a, DWORD b) {
 // of two triangles sharing an edge, exactly one takes each pixel on it.
 template <int Bytes>
 void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
-                            DWORD colour) {
+                            const FillTarget& target) {
     const std::int64_t area =
         std::int64_t{b.x - a.x} * (c.y - a.y) - std::int64_t{c.x - a.x} * (b.y - a.y);
     if (area <= 0)
         return;
     constexpr int Half = SubPixel / 2;
+    const std::int32_t leastX = std::min({a.x, b.x, c.x});
+    const std::int32_t mostX = std::max({a.x, b.x, c.x});
+    const std::int32_t leastY = std::min({a.y, b.y, c.y});
+    const std::int32_t mostY = std::max({a.y, b.y, c.y});
     // The first and last pixel centres (at Half) inside the bounding box.
-    const int x0 = std::max(left, pixelOf(std::min({a.x, b.x, c.x}) - Half + SubPixel - 1));
-    const int x1 = std::min(right, pixelOf(std::max({a.x, b.x, c.x}) - Half));
-    const int y0 = std::max(top, pixelOf(std::min({a.y, b.y, c.y}) - Half + SubPixel - 1));
-    const int y1 = std::min(bottom, pixelOf(std::max({a.y, b.y, c.y}) - Half));
+    const int x0 = std::max(target.left, pixelOf(leastX - Half + SubPixel - 1));
+    const int x1 = std::min(target.right, pixelOf(mostX - Half));
+    const int y0 = std::max(target.top, pixelOf(leastY - Half + SubPixel - 1));
+    const int y1 = std::min(target.bottom, pixelOf(mostY - Half));
     if (x0 > x1 || y0 > y1)
         return;
     const std::int32_t sampleX = x0 * SubPixel + Half;
     const std::int32_t sampleY = y0 * SubPixel + Half;
     // The rows of this band: the depths are stepped down from y0 as in the whole picture.
-    const int rowFrom = std::max(y0, firstRow);
-    const int rowTo = std::min(y1, lastRow);
+    const int rowFrom = std::max(y0, target.firstRow);
+    const int rowTo = std::min(y1, target.lastRow);
     if (rowFrom > rowTo)
         return;
     const DepthPlane plane = depthPlane(a, b, c, x0, y0);
+    const DWORD colour = target.colour;
 
     // A triangle of a few pixels, the common one of a fine mesh, is walked here with few
     // live values and without a branch per pixel: whether a pixel is covered and nearer is
@@ -874,15 +922,16 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     // bits (under 2 x 256 x 272, and 8 steps of at most 256 x 16). Its box is under 16
     // pixels wide, where fillLarge's loop steps the depth pixel by pixel too: the steps
     // are those of fillLarge's loop.
+    // The box's sides and the spans are not negative here, so each pair is told under its
+    // bound by one comparison of the two or'ed together.
     constexpr int Small = 8;
     constexpr int SmallSpan = 16 * SubPixel;
-    if (x1 - x0 < Small && y1 - y0 < Small &&
-        std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}) < SmallSpan &&
-        std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}) < SmallSpan) {
-        const std::ptrdiff_t depthPitch = device.width;
-        float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(rowFrom) * depthPitch;
-        platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(rowFrom) * pitch;
-        const int rowPitch = pitch;
+    if (((x1 - x0) | (y1 - y0)) < Small && ((mostX - leastX) | (mostY - leastY)) < SmallSpan) {
+        const std::ptrdiff_t depthPitch = target.width;
+        float* depthLine = target.depth + static_cast<std::ptrdiff_t>(rowFrom) * depthPitch;
+        platform::BYTE* pixelLine =
+            target.pixels + static_cast<std::ptrdiff_t>(rowFrom) * target.pitch;
+        const int rowPitch = target.pitch;
         float depthRow = plane.first;
         for (int y = y0; y < rowFrom; ++y)
             depthRow += plane.y;
@@ -893,9 +942,13 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         // the device's row.
         // x1 >= x0 here (an empty box returned above): a shift, not a signed division.
         const int fours = ((x1 - x0) >> 2) + 1;
-        if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= device.width) {
+        if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= target.width) {
             const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
-            const __m128i inBox0 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1));
+            // The lanes of the first four right of the box: their edge values are made
+            // negative by 2^30, which keeps them negative whatever the few steps down add,
+            // so that they are never covered.
+            const __m128i outside = _mm_andnot_si128(
+                _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1)), _mm_set1_epi32(-(1 << 30)));
             const ThreeEdges edges = threeEdges(a, b, c, sampleX, sampleY);
             __m128i values = edges.value;
             for (int y = y0; y < rowFrom; ++y)
@@ -925,25 +978,19 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                 _mm_and_ps(stepX, _mm_castsi128_ps(_mm_cmpgt_epi32(lane, _mm_set1_epi32(1))));
             const __m128 from3 =
                 _mm_and_ps(stepX, _mm_castsi128_ps(_mm_cmpgt_epi32(lane, _mm_set1_epi32(2))));
-            const __m128i colour16 = _mm_set1_epi16(static_cast<short>(colour & 0xFFFF));
-            // The colour's three bytes over and over from the first byte of a pixel.
-            const std::uint64_t bytes = colour & 0xFFFFFFu;
-            const __m128i colour24 =
-                _mm_set_epi64x(static_cast<long long>((bytes >> 16) | (bytes << 8) | (bytes << 32) |
-                                                      (bytes << 56)),
-                               static_cast<long long>(bytes | (bytes << 24) | (bytes << 48)));
-            const __m128i minusOne = _mm_set1_epi32(-1);
-            const auto fillFour = [&](__m128i v0, __m128i v1, __m128i v2, __m128i inBox,
-                                      float depth, int x) {
+            const __m128i pattern = target.pattern;
+            // w0, w1 and w2 carry the lanes outside the box: a pixel is covered when none
+            // of its three values is negative, told by the sign of their or.
+            const auto fillFour = [&](__m128i v0, __m128i v1, __m128i v2, float depth, int x) {
                 __m128 d = _mm_add_ps(_mm_set1_ps(depth), from1);
                 d = _mm_add_ps(d, from2);
                 d = _mm_add_ps(d, from3);
-                const __m128i covered = _mm_and_si128(
-                    _mm_cmpgt_epi32(_mm_or_si128(_mm_or_si128(v0, v1), v2), minusOne), inBox);
+                const __m128i uncovered =
+                    _mm_srai_epi32(_mm_or_si128(_mm_or_si128(v0, v1), v2), 31);
                 float* depthAt = depthLine + x;
                 const __m128 stored = _mm_loadu_ps(depthAt);
                 const __m128 nearer =
-                    _mm_and_ps(_mm_cmplt_ps(d, stored), _mm_castsi128_ps(covered));
+                    _mm_andnot_ps(_mm_castsi128_ps(uncovered), _mm_cmplt_ps(d, stored));
                 _mm_storeu_ps(depthAt,
                               _mm_or_ps(_mm_and_ps(nearer, d), _mm_andnot_ps(nearer, stored)));
                 platform::BYTE* at = pixelLine + x * Bytes;
@@ -953,7 +1000,7 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                         _mm_packs_epi32(_mm_castps_si128(nearer), _mm_castps_si128(nearer));
                     _mm_storel_epi64(
                         reinterpret_cast<__m128i*>(at),
-                        _mm_or_si128(_mm_and_si128(take, colour16), _mm_andnot_si128(take, old)));
+                        _mm_or_si128(_mm_and_si128(take, pattern), _mm_andnot_si128(take, old)));
                 } else {
                     // 16 bytes: the four's 12 and 4 of the pixels after it, written back
                     // as they were.
@@ -962,7 +1009,7 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
                     _mm_storeu_si128(
                         reinterpret_cast<__m128i*>(at),
-                        _mm_or_si128(_mm_and_si128(take, colour24), _mm_andnot_si128(take, old)));
+                        _mm_or_si128(_mm_and_si128(take, pattern), _mm_andnot_si128(take, old)));
                 }
                 // The depth the pixel after the four starts from.
                 return _mm_cvtss_f32(_mm_shuffle_ps(d, d, 3)) + plane.x;
@@ -977,21 +1024,25 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
             };
             // Most boxes are under four pixels wide: their loop has no second four to skip.
             if (fours == 1) {
+                w0 = _mm_add_epi32(w0, outside);
                 for (int y = rowFrom; y <= rowTo; ++y) {
-                    fillFour(w0, w1, w2, inBox0, depthRow, x0);
+                    fillFour(w0, w1, w2, depthRow, x0);
                     nextRow();
                 }
                 return;
             }
-            const __m128i inBox1 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1 - 4));
+            // The first four lies inside the box; the second's lanes right of it are made
+            // negative with the step from the first four to the second.
+            const __m128i outside1 = _mm_andnot_si128(
+                _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1 - 4)), _mm_set1_epi32(-(1 << 30)));
             const __m128i four = _mm_set1_epi32(4);
-            const __m128i across0 = _mm_madd_epi16(four, stepX0);
+            const __m128i across0 = _mm_add_epi32(_mm_madd_epi16(four, stepX0), outside1);
             const __m128i across1 = _mm_madd_epi16(four, stepX1);
             const __m128i across2 = _mm_madd_epi16(four, stepX2);
             for (int y = rowFrom; y <= rowTo; ++y) {
-                const float next = fillFour(w0, w1, w2, inBox0, depthRow, x0);
+                const float next = fillFour(w0, w1, w2, depthRow, x0);
                 fillFour(_mm_add_epi32(w0, across0), _mm_add_epi32(w1, across1),
-                         _mm_add_epi32(w2, across2), inBox1, next, x0 + 4);
+                         _mm_add_epi32(w2, across2), next, x0 + 4);
                 nextRow();
             }
             return;
