@@ -985,14 +985,17 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                 __m128 d = _mm_add_ps(_mm_set1_ps(depth), from1);
                 d = _mm_add_ps(d, from2);
                 d = _mm_add_ps(d, from3);
-                const __m128i uncovered =
-                    _mm_srai_epi32(_mm_or_si128(_mm_or_si128(v0, v1), v2), 31);
+                // An uncovered pixel's depth made all ones, a NaN: it is nearer than
+                // nothing, and the smaller of it and the stored depth is the stored one.
+                // minps takes its second operand unless the first is less, the stored
+                // depth where a covered pixel is not nearer: the depth the choice gave.
+                const __m128 uncovered =
+                    _mm_castsi128_ps(_mm_srai_epi32(_mm_or_si128(_mm_or_si128(v0, v1), v2), 31));
+                const __m128 drawn = _mm_or_ps(d, uncovered);
                 float* depthAt = depthLine + x;
                 const __m128 stored = _mm_loadu_ps(depthAt);
-                const __m128 nearer =
-                    _mm_andnot_ps(_mm_castsi128_ps(uncovered), _mm_cmplt_ps(d, stored));
-                _mm_storeu_ps(depthAt,
-                              _mm_or_ps(_mm_and_ps(nearer, d), _mm_andnot_ps(nearer, stored)));
+                const __m128 nearer = _mm_cmplt_ps(drawn, stored);
+                _mm_storeu_ps(depthAt, _mm_min_ps(drawn, stored));
                 platform::BYTE* at = pixelLine + x * Bytes;
                 if constexpr (Bytes == 2) {
                     const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
