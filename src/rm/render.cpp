@@ -155,7 +155,7 @@ inline D3DVECTOR cornerSum(const D3DVECTOR* camera, const std::int32_t* indices,
 
 Renderer::Renderer(IDirect3DRMViewport& target, platform::BYTE* memory, int rowPitch)
     : viewport(target), device(*target.device), scratch(*target.device->scratch), pixels(memory),
-      pitch(rowPitch) {
+      pitch(rowPitch), depthBuffer(target.device->depth.data()), deviceWidth(target.device->width) {
     wireframe = device.quality == D3DRMRENDER_WIREFRAME;
     perspective = viewport.projection == D3DRMPROJECT_PERSPECTIVE;
     left = viewport.x;
@@ -680,15 +680,8 @@ inline bool Renderer::facesTheCamera(const ScreenPoint* points, int count) {
                      device.bitsPerPixel);
 }
 
-struct Renderer::FillTarget {
-    // The viewport's pixels and the rows written, inclusive.
-    int left, right, top, bottom, firstRow, lastRow;
-    // The device's width in pixels, also the depth buffer's row pitch.
-    int width;
-    float* depth;
-    platform::BYTE* pixels;
-    int pitch;
-    DWORD colour;
+struct Renderer::FillColour {
+    DWORD value;
 #if defined(__SSE2__)
     // The colour over 16 bytes: eight 16-bit pixels, or 3-byte pixels from the first byte
     // of one on.
@@ -697,27 +690,20 @@ struct Renderer::FillTarget {
 };
 
 template <int Bytes>
-Renderer::FillTarget Renderer::fillTarget(DWORD colour) const {
-    FillTarget target {
-        left, right, top, bottom, firstRow, lastRow, device.width, device.depth.data(), pixels,
-            pitch, colour
-#if defined(__SSE2__)
-            ,
-        {
-        }
-#endif
-    };
+Renderer::FillColour Renderer::fillColour(DWORD colour) {
 #if defined(__SSE2__)
     if constexpr (Bytes == 2) {
-        target.pattern = _mm_set1_epi16(static_cast<short>(colour & 0xFFFF));
+        return {colour, _mm_set1_epi16(static_cast<short>(colour & 0xFFFF))};
     } else {
         const std::uint64_t bytes = colour & 0xFFFFFFu;
-        target.pattern = _mm_set_epi64x(
-            static_cast<long long>((bytes >> 16) | (bytes << 8) | (bytes << 32) | (bytes << 56)),
-            static_cast<long long>(bytes | (bytes << 24) | (bytes << 48)));
+        return {colour,
+                _mm_set_epi64x(static_cast<long long>((bytes >> 16) | (bytes << 8) | (bytes << 32) |
+                                                      (bytes << 56)),
+                               static_cast<long long>(bytes | (bytes << 24) | (bytes << 48)))};
     }
+#else
+    return {colour};
 #endif
-    return target;
 }
 
 void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal, int count,
@@ -763,13 +749,13 @@ void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal
         return;
     }
     if (deep) {
-        const FillTarget target = fillTarget<3>(colour);
+        const FillColour fill = fillColour<3>(colour);
         for (int k = 1; k + 1 < count; ++k)
-            fillTriangle<3>(points[0], points[k], points[k + 1], target);
+            fillTriangle<3>(points[0], points[k], points[k + 1], fill);
     } else {
-        const FillTarget target = fillTarget<2>(colour);
+        const FillColour fill = fillColour<2>(colour);
         for (int k = 1; k + 1 < count; ++k)
-            fillTriangle<2>(points[0], points[k], points[k + 1], target);
+            fillTriangle<2>(points[0], points[k], points[k + 1], fill);
     }
 }
 
@@ -889,7 +875,7 @@ inline DWORD choose(bool take, DWORD a, DWORD b) {
 // of two triangles sharing an edge, exactly one takes each pixel on it.
 template <int Bytes>
 void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
-                            const FillTarget& target) {
+                            const FillColour& fill) {
     const std::int64_t area =
         std::int64_t{b.x - a.x} * (c.y - a.y) - std::int64_t{c.x - a.x} * (b.y - a.y);
     if (area <= 0)
@@ -900,21 +886,21 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     const std::int32_t leastY = std::min({a.y, b.y, c.y});
     const std::int32_t mostY = std::max({a.y, b.y, c.y});
     // The first and last pixel centres (at Half) inside the bounding box.
-    const int x0 = std::max(target.left, pixelOf(leastX - Half + SubPixel - 1));
-    const int x1 = std::min(target.right, pixelOf(mostX - Half));
-    const int y0 = std::max(target.top, pixelOf(leastY - Half + SubPixel - 1));
-    const int y1 = std::min(target.bottom, pixelOf(mostY - Half));
+    const int x0 = std::max(left, pixelOf(leastX - Half + SubPixel - 1));
+    const int x1 = std::min(right, pixelOf(mostX - Half));
+    const int y0 = std::max(top, pixelOf(leastY - Half + SubPixel - 1));
+    const int y1 = std::min(bottom, pixelOf(mostY - Half));
     if (x0 > x1 || y0 > y1)
         return;
     const std::int32_t sampleX = x0 * SubPixel + Half;
     const std::int32_t sampleY = y0 * SubPixel + Half;
     // The rows of this band: the depths are stepped down from y0 as in the whole picture.
-    const int rowFrom = std::max(y0, target.firstRow);
-    const int rowTo = std::min(y1, target.lastRow);
+    const int rowFrom = std::max(y0, firstRow);
+    const int rowTo = std::min(y1, lastRow);
     if (rowFrom > rowTo)
         return;
     const DepthPlane plane = depthPlane(a, b, c, x0, y0);
-    const DWORD colour = target.colour;
+    const DWORD colour = fill.value;
 
     // A triangle of a few pixels, the common one of a fine mesh, is walked here with few
     // live values and without a branch per pixel: whether a pixel is covered and nearer is
@@ -927,11 +913,10 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     constexpr int Small = 8;
     constexpr int SmallSpan = 16 * SubPixel;
     if (((x1 - x0) | (y1 - y0)) < Small && ((mostX - leastX) | (mostY - leastY)) < SmallSpan) {
-        const std::ptrdiff_t depthPitch = target.width;
-        float* depthLine = target.depth + static_cast<std::ptrdiff_t>(rowFrom) * depthPitch;
-        platform::BYTE* pixelLine =
-            target.pixels + static_cast<std::ptrdiff_t>(rowFrom) * target.pitch;
-        const int rowPitch = target.pitch;
+        const std::ptrdiff_t depthPitch = deviceWidth;
+        float* depthLine = depthBuffer + static_cast<std::ptrdiff_t>(rowFrom) * depthPitch;
+        platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(rowFrom) * pitch;
+        const int rowPitch = pitch;
         float depthRow = plane.first;
         for (int y = y0; y < rowFrom; ++y)
             depthRow += plane.y;
@@ -942,7 +927,7 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         // the device's row.
         // x1 >= x0 here (an empty box returned above): a shift, not a signed division.
         const int fours = ((x1 - x0) >> 2) + 1;
-        if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= target.width) {
+        if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= deviceWidth) {
             const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
             // The lanes of the first four right of the box: their edge values are made
             // negative by 2^30, which keeps them negative whatever the few steps down add,
@@ -978,7 +963,7 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                 _mm_and_ps(stepX, _mm_castsi128_ps(_mm_cmpgt_epi32(lane, _mm_set1_epi32(1))));
             const __m128 from3 =
                 _mm_and_ps(stepX, _mm_castsi128_ps(_mm_cmpgt_epi32(lane, _mm_set1_epi32(2))));
-            const __m128i pattern = target.pattern;
+            const __m128i pattern = fill.pattern;
             // w0, w1 and w2 carry the lanes outside the box: a pixel is covered when none
             // of its three values is negative, told by the sign of their or.
             const auto fillFour = [&](__m128i v0, __m128i v1, __m128i v2, float depth, int x) {

@@ -121,13 +121,11 @@ private:
     DWORD shade(const IDirect3DRMFace& face, D3DVECTOR normal) const;
     void drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal, int count,
                      DWORD colour);
-    // What a polygon's triangles are filled into, and with which colour (fillTarget's, for
-    // pixels of `Bytes` bytes): copied into a local before the triangles, so that their
-    // pixel stores, which could alias the renderer's members, do not have them read again
-    // for every triangle.
-    struct FillTarget;
+    // A polygon's colour as its triangles are filled with it (fillColour's, for pixels of
+    // `Bytes` bytes), worked out once for them all.
+    struct FillColour;
     template <int Bytes>
-    FillTarget fillTarget(DWORD colour) const;
+    static FillColour fillColour(DWORD colour);
     // Inlined into drawPolygon's loop over a polygon's triangles: the call, and the work
     // the loop can hoist out of it, are a few percent of a small triangle's cost.
     template <int Bytes>
@@ -136,7 +134,7 @@ private:
 #endif
     inline void
     fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
-                 const FillTarget& target);
+                 const FillColour& fill);
     // fillTriangle past its box (x0 to x1, y0 down) and its depth plane, for a triangle too
     // large for its short path: draws its rows yFrom to y1 (not empty), `depthRow` being
     // the depth at (x0, yFrom) as stepped down from y0.
@@ -152,6 +150,10 @@ private:
     RenderScratch& scratch;
     platform::BYTE* pixels;
     int pitch;
+    // The device's depth buffer and width (also the buffer's row pitch), read with one
+    // load each where a triangle is filled.
+    float* depthBuffer;
+    int deviceWidth;
     bool wireframe;
     bool perspective;
     // Pixels of the viewport, inclusive.
