@@ -394,9 +394,18 @@ Renderer::FourWide Renderer::fourWide(const D3DRMMATRIX4D& toCamera) const {
                                                                    const FourWide& c,
                                                                    D3DVECTOR* camera,
                                                                    ScreenVertex* screen) const {
-    const __m128 x = _mm_setr_ps(vertices[0].x, vertices[1].x, vertices[2].x, vertices[3].x);
-    const __m128 y = _mm_setr_ps(vertices[0].y, vertices[1].y, vertices[2].y, vertices[3].y);
-    const __m128 z = _mm_setr_ps(vertices[0].z, vertices[1].z, vertices[2].z, vertices[3].z);
+    // The four vertices are twelve floats one after another: three loads and five shuffles
+    // instead of twelve loads put together one by one.
+    static_assert(sizeof(D3DVECTOR) == 3 * sizeof(float));
+    const float* coordinates = reinterpret_cast<const float*>(vertices);
+    const __m128 v0 = _mm_loadu_ps(coordinates);                         // x0 y0 z0 x1
+    const __m128 v1 = _mm_loadu_ps(coordinates + 4);                     // y1 z1 x2 y2
+    const __m128 v2 = _mm_loadu_ps(coordinates + 8);                     // z2 x3 y3 z3
+    const __m128 high = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(2, 1, 3, 2)); // x2 y2 x3 y3
+    const __m128 low = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(1, 0, 2, 1));  // y0 z0 y1 z1
+    const __m128 x = _mm_shuffle_ps(v0, high, _MM_SHUFFLE(2, 0, 3, 0));
+    const __m128 y = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128 z = _mm_shuffle_ps(low, v2, _MM_SHUFFLE(3, 0, 3, 1));
     const auto column = [&](int j) {
         return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.m[0][j]), _mm_mul_ps(y, c.m[1][j])),
                                      _mm_mul_ps(z, c.m[2][j])),
@@ -406,7 +415,6 @@ Renderer::FourWide Renderer::fourWide(const D3DRMMATRIX4D& toCamera) const {
     const __m128 py = column(1);
     const __m128 pz = column(2);
     // The four places as twelve floats one after another, in three stores.
-    static_assert(sizeof(D3DVECTOR) == 3 * sizeof(float));
     const __m128 xyLow = _mm_unpacklo_ps(px, py);  // x0 y0 x1 y1
     const __m128 xyHigh = _mm_unpackhi_ps(px, py); // x2 y2 x3 y3
     const __m128 zxLow = _mm_unpacklo_ps(pz, px);  // z0 x0 z1 x1
@@ -827,8 +835,13 @@ struct ThreeEdges {
 
 inline ThreeEdges threeEdges(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
                              std::int32_t sampleX, std::int32_t sampleY) {
-    const __m128i fromX = _mm_setr_epi32(a.x, b.x, c.x, a.x);
-    const __m128i fromY = _mm_setr_epi32(a.y, b.y, c.y, a.y);
+    // Each corner's two coordinates in one 8-byte load; lane 3, unused, repeats c.
+    const __m128i pa = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&a));
+    const __m128i pb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&b));
+    const __m128 pc = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&c)));
+    const __m128 ab = _mm_castsi128_ps(_mm_unpacklo_epi32(pa, pb)); // ax bx ay by
+    const __m128i fromX = _mm_castps_si128(_mm_shuffle_ps(ab, pc, _MM_SHUFFLE(0, 0, 1, 0)));
+    const __m128i fromY = _mm_castps_si128(_mm_shuffle_ps(ab, pc, _MM_SHUFFLE(1, 1, 3, 2)));
     const __m128i toX = _mm_shuffle_epi32(fromX, _MM_SHUFFLE(1, 0, 2, 1));
     const __m128i toY = _mm_shuffle_epi32(fromY, _MM_SHUFFLE(1, 0, 2, 1));
     const __m128i zero = _mm_setzero_si128();
