@@ -96,6 +96,16 @@ void writePixel(platform::BYTE* at, DWORD colour) {
     platform::storePixel<Bytes>(at, colour);
 }
 
+// The smaller and the larger of two numbers as bits: of std::min and std::max over a
+// triangle's corners the compiler makes branches, and which corner is leftmost or
+// topmost is a coin toss per triangle.
+inline std::int32_t lesser(std::int32_t p, std::int32_t q) {
+    return p ^ ((p ^ q) & -static_cast<std::int32_t>(q < p));
+}
+inline std::int32_t greater(std::int32_t p, std::int32_t q) {
+    return p ^ ((p ^ q) & -static_cast<std::int32_t>(q > p));
+}
+
 // Rounded half away from zero; inline, where lrint would be a library call.
 std::int32_t toSubPixels(float pixels) {
     // Corners are inside the viewport or within rounding of its sides; the clamp only keeps
@@ -894,10 +904,10 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     if (area <= 0)
         return;
     constexpr int Half = SubPixel / 2;
-    const std::int32_t leastX = std::min({a.x, b.x, c.x});
-    const std::int32_t mostX = std::max({a.x, b.x, c.x});
-    const std::int32_t leastY = std::min({a.y, b.y, c.y});
-    const std::int32_t mostY = std::max({a.y, b.y, c.y});
+    const std::int32_t leastX = lesser(lesser(a.x, b.x), c.x);
+    const std::int32_t mostX = greater(greater(a.x, b.x), c.x);
+    const std::int32_t leastY = lesser(lesser(a.y, b.y), c.y);
+    const std::int32_t mostY = greater(greater(a.y, b.y), c.y);
     // The first and last pixel centres (at Half) inside the bounding box.
     const int x0 = std::max(left, pixelOf(leastX - Half + SubPixel - 1));
     const int x1 = std::min(right, pixelOf(mostX - Half));
