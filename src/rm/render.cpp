@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -538,16 +539,21 @@ inline int Renderer::frontCorners(const IDirect3DRMFace& face, ScreenPoint* poin
         return 0;
     const ScreenVertex* screen = scratch.screen.data();
     // The corners' vertices found once from the face's indices; a face culled for facing
-    // away is left before anything is stored. Pointers, not copies: a copied record is
-    // loaded in vector registers, and the cull's products then take its numbers apart.
-    const ScreenVertex* corner[Corners != 0 ? Corners : MaxFaceCorners];
+    // away is left before anything is stored. Four corners through pointers: a copied
+    // record is loaded in vector registers, and the cull's products then take its numbers
+    // apart. More are copied: eight pointers and their loads were slower than the copies.
+    using Corner = std::conditional_t<Corners == 4, const ScreenVertex*, ScreenVertex>;
+    Corner corner[Corners != 0 ? Corners : MaxFaceCorners];
     std::uint32_t all = ~0u;
     std::uint32_t any = 0;
 #pragma GCC unroll 8
     for (int k = 0; k < corners; ++k) {
-        corner[k] = screen + face.vertexIndices[k];
-        all &= corner[k]->outside;
-        any |= corner[k]->outside;
+        if constexpr (std::is_pointer_v<Corner>)
+            corner[k] = screen + face.vertexIndices[k];
+        else
+            corner[k] = screen[face.vertexIndices[k]];
+        all &= cornerAt(corner, k).outside;
+        any |= cornerAt(corner, k).outside;
     }
     if (all != 0 || (any & Unusable) != 0)
         return 0;
@@ -558,12 +564,16 @@ inline int Renderer::frontCorners(const IDirect3DRMFace& face, ScreenPoint* poin
     // Inside every plane: the corners were projected with their vertices.
     if (doubleArea(corner, corners) <= 0)
         return 0;
-    // A record's first three fields are a point's.
+    // A record's first three fields are a point's: through a pointer, copied whole.
     static_assert(offsetof(ScreenVertex, depth) == offsetof(ScreenPoint, depth) &&
                   sizeof(ScreenPoint) == 3 * sizeof(std::int32_t));
 #pragma GCC unroll 8
-    for (int k = 0; k < corners; ++k)
-        std::memcpy(points + k, corner[k], sizeof(ScreenPoint));
+    for (int k = 0; k < corners; ++k) {
+        if constexpr (std::is_pointer_v<Corner>)
+            std::memcpy(points + k, corner[k], sizeof(ScreenPoint));
+        else
+            points[k] = {corner[k].x, corner[k].y, corner[k].depth};
+    }
     // Only the wireframe looks at which edges are the face's own.
     if (wireframe)
         std::fill(edgeIsOriginal, edgeIsOriginal + corners, true);

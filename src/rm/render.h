@@ -100,8 +100,13 @@ private:
     // in `points` with the flags of the edges that are the face's own. Returns the number
     // of corners, 0 when nothing of the face's front is to be drawn. `Corners` is the
     // face's number of corners, or 0 for any number.
+    // Inlined in the face loop, once for each number of corners it tells apart.
     template <int Corners>
-    int frontCorners(const IDirect3DRMFace& face, ScreenPoint* points, bool* edgeIsOriginal) const;
+#if defined(__GNUC__)
+    __attribute__((always_inline))
+#endif
+    inline int
+    frontCorners(const IDirect3DRMFace& face, ScreenPoint* points, bool* edgeIsOriginal) const;
     // The part of frontCorners for a face crossing the `planes`, apart so that the common
     // face, inside every plane, does not pay for its working memory.
     int cutAndProject(const IDirect3DRMFace& face, std::uint32_t planes, ScreenPoint* points,
