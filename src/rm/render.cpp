@@ -723,11 +723,12 @@ Renderer::FillColour Renderer::fillColour(DWORD colour) {
     if constexpr (Bytes == 2) {
         return {colour, _mm_set1_epi16(static_cast<short>(colour & 0xFFFF))};
     } else {
+        // The three bytes again every three: products by sums of powers of two whose
+        // copies do not overlap, the same bits as the shifts or'ed together.
         const std::uint64_t bytes = colour & 0xFFFFFFu;
-        return {colour,
-                _mm_set_epi64x(static_cast<long long>((bytes >> 16) | (bytes << 8) | (bytes << 32) |
-                                                      (bytes << 56)),
-                               static_cast<long long>(bytes | (bytes << 24) | (bytes << 48)))};
+        const std::uint64_t low = bytes * 0x0001000001000001u;
+        const std::uint64_t high = (bytes >> 16) | (bytes * 0x0100000100000100u);
+        return {colour, _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low))};
     }
 #else
     return {colour};
