@@ -4,7 +4,9 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -96,6 +98,16 @@ void writePixel(platform::BYTE* at, DWORD colour) {
     platform::storePixel<Bytes>(at, colour);
 }
 
+// The smaller and the larger of two numbers as bits: of std::min and std::max over a
+// triangle's corners the compiler makes branches, and which corner is leftmost or
+// topmost is a coin toss per triangle.
+inline std::int32_t lesser(std::int32_t p, std::int32_t q) {
+    return p ^ ((p ^ q) & -static_cast<std::int32_t>(q < p));
+}
+inline std::int32_t greater(std::int32_t p, std::int32_t q) {
+    return p ^ ((p ^ q) & -static_cast<std::int32_t>(q > p));
+}
+
 // Rounded half away from zero; inline, where lrint would be a library call.
 std::int32_t toSubPixels(float pixels) {
     // Corners are inside the viewport or within rounding of its sides; the clamp only keeps
@@ -110,17 +122,27 @@ constexpr int pixelOf(std::int32_t subPixels) {
     return subPixels >> SubPixelBits;
 }
 
+// Corner i of an array of corners, or of an array of pointers to them.
+template <class Corner>
+inline const Corner& cornerAt(const Corner* corners, int i) {
+    return corners[i];
+}
+template <class Corner>
+inline const Corner& cornerAt(const Corner* const* corners, int i) {
+    return *corners[i];
+}
+
 // The shoelace sum of x(i) y(i + 1) - x(i + 1) y(i), gathered as x(i) (y(i + 1) - y(i - 1)):
 // the same integer with one product a corner.
-template <class Corner>
-inline std::int64_t doubleArea(const Corner* points, int count) {
+template <class Corners>
+inline std::int64_t doubleArea(Corners points, int count) {
     std::int64_t sum = 0;
-    std::int64_t previousY = points[count - 1].y;
+    std::int64_t previousY = cornerAt(points, count - 1).y;
 #pragma GCC unroll 8
     for (int i = 0; i < count; ++i) {
-        const std::int64_t nextY = points[i + 1 < count ? i + 1 : 0].y;
-        sum += points[i].x * (nextY - previousY);
-        previousY = points[i].y;
+        const std::int64_t nextY = cornerAt(points, i + 1 < count ? i + 1 : 0).y;
+        sum += cornerAt(points, i).x * (nextY - previousY);
+        previousY = cornerAt(points, i).y;
     }
     return sum;
 }
@@ -162,7 +184,7 @@ inline D3DVECTOR cornerSum(const D3DVECTOR* camera, const std::int32_t* indices,
 
 Renderer::Renderer(IDirect3DRMViewport& target, platform::BYTE* memory, int rowPitch)
     : viewport(target), device(*target.device), scratch(*target.device->scratch), pixels(memory),
-      pitch(rowPitch) {
+      pitch(rowPitch), depthBuffer(target.device->depth.data()), deviceWidth(target.device->width) {
     wireframe = device.quality == D3DRMRENDER_WIREFRAME;
     perspective = viewport.projection == D3DRMPROJECT_PERSPECTIVE;
     left = viewport.x;
@@ -620,9 +642,18 @@ Renderer::FourWide Renderer::fourWide(const D3DRMMATRIX4D& toCamera) const {
                                                                    const FourWide& c,
                                                                    D3DVECTOR* camera,
                                                                    ScreenVertex* screen) const {
-    const __m128 x = _mm_setr_ps(vertices[0].x, vertices[1].x, vertices[2].x, vertices[3].x);
-    const __m128 y = _mm_setr_ps(vertices[0].y, vertices[1].y, vertices[2].y, vertices[3].y);
-    const __m128 z = _mm_setr_ps(vertices[0].z, vertices[1].z, vertices[2].z, vertices[3].z);
+    // The four vertices are twelve floats one after another: three loads and five shuffles
+    // instead of twelve loads put together one by one.
+    static_assert(sizeof(D3DVECTOR) == 3 * sizeof(float));
+    const float* coordinates = reinterpret_cast<const float*>(vertices);
+    const __m128 v0 = _mm_loadu_ps(coordinates);                         // x0 y0 z0 x1
+    const __m128 v1 = _mm_loadu_ps(coordinates + 4);                     // y1 z1 x2 y2
+    const __m128 v2 = _mm_loadu_ps(coordinates + 8);                     // z2 x3 y3 z3
+    const __m128 high = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(2, 1, 3, 2)); // x2 y2 x3 y3
+    const __m128 low = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(1, 0, 2, 1));  // y0 z0 y1 z1
+    const __m128 x = _mm_shuffle_ps(v0, high, _MM_SHUFFLE(2, 0, 3, 0));
+    const __m128 y = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128 z = _mm_shuffle_ps(low, v2, _MM_SHUFFLE(3, 0, 3, 1));
     const auto column = [&](int j) {
         return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.m[0][j]), _mm_mul_ps(y, c.m[1][j])),
                                      _mm_mul_ps(z, c.m[2][j])),
@@ -632,7 +663,6 @@ Renderer::FourWide Renderer::fourWide(const D3DRMMATRIX4D& toCamera) const {
     const __m128 py = column(1);
     const __m128 pz = column(2);
     // The four places as twelve floats one after another, in three stores.
-    static_assert(sizeof(D3DVECTOR) == 3 * sizeof(float));
     const __m128 xyLow = _mm_unpacklo_ps(px, py);  // x0 y0 x1 y1
     const __m128 xyHigh = _mm_unpackhi_ps(px, py); // x2 y2 x3 y3
     const __m128 zxLow = _mm_unpacklo_ps(pz, px);  // z0 x0 z1 x1
@@ -745,16 +775,22 @@ inline int Renderer::frontCorners(const IDirect3DRMFace& face, ScreenPoint* poin
     if (corners < 3)
         return 0;
     const ScreenVertex* screen = scratch.screen.data();
-    // The corners' vertices in locals: the face's indices are read once, and a face culled
-    // for facing away is left before anything is stored.
-    ScreenVertex corner[Corners != 0 ? Corners : MaxFaceCorners];
+    // The corners' vertices found once from the face's indices; a face culled for facing
+    // away is left before anything is stored. Four corners through pointers: a copied
+    // record is loaded in vector registers, and the cull's products then take its numbers
+    // apart. More are copied: eight pointers and their loads were slower than the copies.
+    using Corner = std::conditional_t<Corners == 4, const ScreenVertex*, ScreenVertex>;
+    Corner corner[Corners != 0 ? Corners : MaxFaceCorners];
     std::uint32_t all = ~0u;
     std::uint32_t any = 0;
 #pragma GCC unroll 8
     for (int k = 0; k < corners; ++k) {
-        corner[k] = screen[face.vertexIndices[k]];
-        all &= corner[k].outside;
-        any |= corner[k].outside;
+        if constexpr (std::is_pointer_v<Corner>)
+            corner[k] = screen + face.vertexIndices[k];
+        else
+            corner[k] = screen[face.vertexIndices[k]];
+        all &= cornerAt(corner, k).outside;
+        any |= cornerAt(corner, k).outside;
     }
     if (all != 0 || (any & Unusable) != 0)
         return 0;
@@ -765,9 +801,16 @@ inline int Renderer::frontCorners(const IDirect3DRMFace& face, ScreenPoint* poin
     // Inside every plane: the corners were projected with their vertices.
     if (doubleArea(corner, corners) <= 0)
         return 0;
+    // A record's first three fields are a point's: through a pointer, copied whole.
+    static_assert(offsetof(ScreenVertex, depth) == offsetof(ScreenPoint, depth) &&
+                  sizeof(ScreenPoint) == 3 * sizeof(std::int32_t));
 #pragma GCC unroll 8
-    for (int k = 0; k < corners; ++k)
-        points[k] = {corner[k].x, corner[k].y, corner[k].depth};
+    for (int k = 0; k < corners; ++k) {
+        if constexpr (std::is_pointer_v<Corner>)
+            std::memcpy(points + k, corner[k], sizeof(ScreenPoint));
+        else
+            points[k] = {corner[k].x, corner[k].y, corner[k].depth};
+    }
     // Only the wireframe looks at which edges are the face's own.
     if (wireframe)
         std::fill(edgeIsOriginal, edgeIsOriginal + corners, true);
@@ -902,6 +945,33 @@ inline bool Renderer::facesTheCamera(const ScreenPoint* points, int count) {
                      device.bitsPerPixel);
 }
 
+struct Renderer::FillColour {
+    DWORD value;
+#if defined(__SSE2__)
+    // The colour over 16 bytes: eight 16-bit pixels, or 3-byte pixels from the first byte
+    // of one on.
+    __m128i pattern;
+#endif
+};
+
+template <int Bytes>
+Renderer::FillColour Renderer::fillColour(DWORD colour) {
+#if defined(__SSE2__)
+    if constexpr (Bytes == 2) {
+        return {colour, _mm_set1_epi16(static_cast<short>(colour & 0xFFFF))};
+    } else {
+        // The three bytes again every three: products by sums of powers of two whose
+        // copies do not overlap, the same bits as the shifts or'ed together.
+        const std::uint64_t bytes = colour & 0xFFFFFFu;
+        const std::uint64_t low = bytes * 0x0001000001000001u;
+        const std::uint64_t high = (bytes >> 16) | (bytes * 0x0100000100000100u);
+        return {colour, _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low))};
+    }
+#else
+    return {colour};
+#endif
+}
+
 void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal, int count,
                            DWORD colour) {
     if (recording) {
@@ -938,12 +1008,15 @@ void Renderer::drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal
         }
         return;
     }
-    if (deep)
+    if (deep) {
+        const FillColour fill = fillColour<3>(colour);
         for (int k = 1; k + 1 < count; ++k)
-            fillTriangle<3>(points[0], points[k], points[k + 1], colour);
-    else
+            fillTriangle<3>(points[0], points[k], points[k + 1], fill);
+    } else {
+        const FillColour fill = fillColour<2>(colour);
         for (int k = 1; k + 1 < count; ++k)
-            fillTriangle<2>(points[0], points[k], points[k + 1], colour);
+            fillTriangle<2>(points[0], points[k], points[k + 1], fill);
+    }
 }
 
 namespace {
@@ -1014,8 +1087,13 @@ struct ThreeEdges {
 
 inline ThreeEdges threeEdges(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
                              std::int32_t sampleX, std::int32_t sampleY) {
-    const __m128i fromX = _mm_setr_epi32(a.x, b.x, c.x, a.x);
-    const __m128i fromY = _mm_setr_epi32(a.y, b.y, c.y, a.y);
+    // Each corner's two coordinates in one 8-byte load; lane 3, unused, repeats c.
+    const __m128i pa = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&a));
+    const __m128i pb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&b));
+    const __m128 pc = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&c)));
+    const __m128 ab = _mm_castsi128_ps(_mm_unpacklo_epi32(pa, pb)); // ax bx ay by
+    const __m128i fromX = _mm_castps_si128(_mm_shuffle_ps(ab, pc, _MM_SHUFFLE(0, 0, 1, 0)));
+    const __m128i fromY = _mm_castps_si128(_mm_shuffle_ps(ab, pc, _MM_SHUFFLE(1, 1, 3, 2)));
     const __m128i toX = _mm_shuffle_epi32(fromX, _MM_SHUFFLE(1, 0, 2, 1));
     const __m128i toY = _mm_shuffle_epi32(fromY, _MM_SHUFFLE(1, 0, 2, 1));
     const __m128i zero = _mm_setzero_si128();
@@ -1062,17 +1140,21 @@ inline DWORD choose(bool take, DWORD a, DWORD b) {
 // of two triangles sharing an edge, exactly one takes each pixel on it.
 template <int Bytes>
 void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
-                            DWORD colour) {
+                            const FillColour& fill) {
     const std::int64_t area =
         std::int64_t{b.x - a.x} * (c.y - a.y) - std::int64_t{c.x - a.x} * (b.y - a.y);
     if (area <= 0)
         return;
     constexpr int Half = SubPixel / 2;
+    const std::int32_t leastX = lesser(lesser(a.x, b.x), c.x);
+    const std::int32_t mostX = greater(greater(a.x, b.x), c.x);
+    const std::int32_t leastY = lesser(lesser(a.y, b.y), c.y);
+    const std::int32_t mostY = greater(greater(a.y, b.y), c.y);
     // The first and last pixel centres (at Half) inside the bounding box.
-    const int x0 = std::max(left, pixelOf(std::min({a.x, b.x, c.x}) - Half + SubPixel - 1));
-    const int x1 = std::min(right, pixelOf(std::max({a.x, b.x, c.x}) - Half));
-    const int y0 = std::max(top, pixelOf(std::min({a.y, b.y, c.y}) - Half + SubPixel - 1));
-    const int y1 = std::min(bottom, pixelOf(std::max({a.y, b.y, c.y}) - Half));
+    const int x0 = std::max(left, pixelOf(leastX - Half + SubPixel - 1));
+    const int x1 = std::min(right, pixelOf(mostX - Half));
+    const int y0 = std::max(top, pixelOf(leastY - Half + SubPixel - 1));
+    const int y1 = std::min(bottom, pixelOf(mostY - Half));
     if (x0 > x1 || y0 > y1)
         return;
     const std::int32_t sampleX = x0 * SubPixel + Half;
@@ -1083,6 +1165,7 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     if (rowFrom > rowTo)
         return;
     const DepthPlane plane = depthPlane(a, b, c, x0, y0);
+    const DWORD colour = fill.value;
 
     // A triangle of a few pixels, the common one of a fine mesh, is walked here with few
     // live values and without a branch per pixel: whether a pixel is covered and nearer is
@@ -1090,13 +1173,13 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
     // bits (under 2 x 256 x 272, and 8 steps of at most 256 x 16). Its box is under 16
     // pixels wide, where fillLarge's loop steps the depth pixel by pixel too: the steps
     // are those of fillLarge's loop.
+    // The box's sides and the spans are not negative here, so each pair is told under its
+    // bound by one comparison of the two or'ed together.
     constexpr int Small = 8;
     constexpr int SmallSpan = 16 * SubPixel;
-    if (x1 - x0 < Small && y1 - y0 < Small &&
-        std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}) < SmallSpan &&
-        std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}) < SmallSpan) {
-        const std::ptrdiff_t depthPitch = device.width;
-        float* depthLine = device.depth.data() + static_cast<std::ptrdiff_t>(rowFrom) * depthPitch;
+    if (((x1 - x0) | (y1 - y0)) < Small && ((mostX - leastX) | (mostY - leastY)) < SmallSpan) {
+        const std::ptrdiff_t depthPitch = deviceWidth;
+        float* depthLine = depthBuffer + static_cast<std::ptrdiff_t>(rowFrom) * depthPitch;
         platform::BYTE* pixelLine = pixels + static_cast<std::ptrdiff_t>(rowFrom) * pitch;
         const int rowPitch = pitch;
         float depthRow = plane.first;
@@ -1109,9 +1192,13 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
         // the device's row.
         // x1 >= x0 here (an empty box returned above): a shift, not a signed division.
         const int fours = ((x1 - x0) >> 2) + 1;
-        if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= device.width) {
+        if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= deviceWidth) {
             const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
-            const __m128i inBox0 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1));
+            // The lanes of the first four right of the box: their edge values are made
+            // negative by 2^30, which keeps them negative whatever the few steps down add,
+            // so that they are never covered.
+            const __m128i outside = _mm_andnot_si128(
+                _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1)), _mm_set1_epi32(-(1 << 30)));
             const ThreeEdges edges = threeEdges(a, b, c, sampleX, sampleY);
             __m128i values = edges.value;
             for (int y = y0; y < rowFrom; ++y)
@@ -1141,27 +1228,24 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                 _mm_and_ps(stepX, _mm_castsi128_ps(_mm_cmpgt_epi32(lane, _mm_set1_epi32(1))));
             const __m128 from3 =
                 _mm_and_ps(stepX, _mm_castsi128_ps(_mm_cmpgt_epi32(lane, _mm_set1_epi32(2))));
-            const __m128i colour16 = _mm_set1_epi16(static_cast<short>(colour & 0xFFFF));
-            // The colour's three bytes over and over from the first byte of a pixel.
-            const std::uint64_t bytes = colour & 0xFFFFFFu;
-            const __m128i colour24 =
-                _mm_set_epi64x(static_cast<long long>((bytes >> 16) | (bytes << 8) | (bytes << 32) |
-                                                      (bytes << 56)),
-                               static_cast<long long>(bytes | (bytes << 24) | (bytes << 48)));
-            const __m128i minusOne = _mm_set1_epi32(-1);
-            const auto fillFour = [&](__m128i v0, __m128i v1, __m128i v2, __m128i inBox,
-                                      float depth, int x) {
+            const __m128i pattern = fill.pattern;
+            // w0, w1 and w2 carry the lanes outside the box: a pixel is covered when none
+            // of its three values is negative, told by the sign of their or.
+            const auto fillFour = [&](__m128i v0, __m128i v1, __m128i v2, float depth, int x) {
                 __m128 d = _mm_add_ps(_mm_set1_ps(depth), from1);
                 d = _mm_add_ps(d, from2);
                 d = _mm_add_ps(d, from3);
-                const __m128i covered = _mm_and_si128(
-                    _mm_cmpgt_epi32(_mm_or_si128(_mm_or_si128(v0, v1), v2), minusOne), inBox);
+                // An uncovered pixel's depth made all ones, a NaN: it is nearer than
+                // nothing, and the smaller of it and the stored depth is the stored one.
+                // minps takes its second operand unless the first is less, the stored
+                // depth where a covered pixel is not nearer: the depth the choice gave.
+                const __m128 uncovered =
+                    _mm_castsi128_ps(_mm_srai_epi32(_mm_or_si128(_mm_or_si128(v0, v1), v2), 31));
+                const __m128 drawn = _mm_or_ps(d, uncovered);
                 float* depthAt = depthLine + x;
                 const __m128 stored = _mm_loadu_ps(depthAt);
-                const __m128 nearer =
-                    _mm_and_ps(_mm_cmplt_ps(d, stored), _mm_castsi128_ps(covered));
-                _mm_storeu_ps(depthAt,
-                              _mm_or_ps(_mm_and_ps(nearer, d), _mm_andnot_ps(nearer, stored)));
+                const __m128 nearer = _mm_cmplt_ps(drawn, stored);
+                _mm_storeu_ps(depthAt, _mm_min_ps(drawn, stored));
                 platform::BYTE* at = pixelLine + x * Bytes;
                 if constexpr (Bytes == 2) {
                     const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
@@ -1169,7 +1253,7 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                         _mm_packs_epi32(_mm_castps_si128(nearer), _mm_castps_si128(nearer));
                     _mm_storel_epi64(
                         reinterpret_cast<__m128i*>(at),
-                        _mm_or_si128(_mm_and_si128(take, colour16), _mm_andnot_si128(take, old)));
+                        _mm_or_si128(_mm_and_si128(take, pattern), _mm_andnot_si128(take, old)));
                 } else {
                     // 16 bytes: the four's 12 and 4 of the pixels after it, written back
                     // as they were.
@@ -1178,7 +1262,7 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
                     _mm_storeu_si128(
                         reinterpret_cast<__m128i*>(at),
-                        _mm_or_si128(_mm_and_si128(take, colour24), _mm_andnot_si128(take, old)));
+                        _mm_or_si128(_mm_and_si128(take, pattern), _mm_andnot_si128(take, old)));
                 }
                 // The depth the pixel after the four starts from.
                 return _mm_cvtss_f32(_mm_shuffle_ps(d, d, 3)) + plane.x;
@@ -1193,21 +1277,25 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
             };
             // Most boxes are under four pixels wide: their loop has no second four to skip.
             if (fours == 1) {
+                w0 = _mm_add_epi32(w0, outside);
                 for (int y = rowFrom; y <= rowTo; ++y) {
-                    fillFour(w0, w1, w2, inBox0, depthRow, x0);
+                    fillFour(w0, w1, w2, depthRow, x0);
                     nextRow();
                 }
                 return;
             }
-            const __m128i inBox1 = _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1 - 4));
+            // The first four lies inside the box; the second's lanes right of it are made
+            // negative with the step from the first four to the second.
+            const __m128i outside1 = _mm_andnot_si128(
+                _mm_cmplt_epi32(lane, _mm_set1_epi32(x1 - x0 + 1 - 4)), _mm_set1_epi32(-(1 << 30)));
             const __m128i four = _mm_set1_epi32(4);
-            const __m128i across0 = _mm_madd_epi16(four, stepX0);
+            const __m128i across0 = _mm_add_epi32(_mm_madd_epi16(four, stepX0), outside1);
             const __m128i across1 = _mm_madd_epi16(four, stepX1);
             const __m128i across2 = _mm_madd_epi16(four, stepX2);
             for (int y = rowFrom; y <= rowTo; ++y) {
-                const float next = fillFour(w0, w1, w2, inBox0, depthRow, x0);
+                const float next = fillFour(w0, w1, w2, depthRow, x0);
                 fillFour(_mm_add_epi32(w0, across0), _mm_add_epi32(w1, across1),
-                         _mm_add_epi32(w2, across2), inBox1, next, x0 + 4);
+                         _mm_add_epi32(w2, across2), next, x0 + 4);
                 nextRow();
             }
             return;

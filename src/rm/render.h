@@ -153,8 +153,13 @@ private:
     // in `points` with the flags of the edges that are the face's own. Returns the number
     // of corners, 0 when nothing of the face's front is to be drawn. `Corners` is the
     // face's number of corners, or 0 for any number.
+    // Inlined in the face loop, once for each number of corners it tells apart.
     template <int Corners>
-    int frontCorners(const IDirect3DRMFace& face, ScreenPoint* points, bool* edgeIsOriginal) const;
+#if defined(__GNUC__)
+    __attribute__((always_inline))
+#endif
+    inline int
+    frontCorners(const IDirect3DRMFace& face, ScreenPoint* points, bool* edgeIsOriginal) const;
     // The part of frontCorners for a face crossing the `planes`, apart so that the common
     // face, inside every plane, does not pay for its working memory.
     int cutAndProject(const IDirect3DRMFace& face, std::uint32_t planes, ScreenPoint* points,
@@ -174,6 +179,11 @@ private:
     DWORD shade(const IDirect3DRMFace& face, D3DVECTOR normal) const;
     void drawPolygon(const ScreenPoint* points, const bool* edgeIsOriginal, int count,
                      DWORD colour);
+    // A polygon's colour as its triangles are filled with it (fillColour's, for pixels of
+    // `Bytes` bytes), worked out once for them all.
+    struct FillColour;
+    template <int Bytes>
+    static FillColour fillColour(DWORD colour);
     // Inlined into drawPolygon's loop over a polygon's triangles: the call, and the work
     // the loop can hoist out of it, are a few percent of a small triangle's cost.
     template <int Bytes>
@@ -181,7 +191,8 @@ private:
     __attribute__((always_inline))
 #endif
     inline void
-    fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, DWORD colour);
+    fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
+                 const FillColour& fill);
     // fillTriangle past its box (x0 to x1, y0 down) and its depth plane, for a triangle too
     // large for its short path: draws its rows yFrom to y1 (not empty), `depthRow` being
     // the depth at (x0, yFrom) as stepped down from y0.
@@ -197,6 +208,10 @@ private:
     RenderScratch& scratch;
     platform::BYTE* pixels;
     int pitch;
+    // The device's depth buffer and width (also the buffer's row pitch), read with one
+    // load each where a triangle is filled.
+    float* depthBuffer;
+    int deviceWidth;
     bool wireframe;
     bool perspective;
     // Pixels of the viewport, inclusive.
