@@ -136,6 +136,17 @@ inline const Corner& cornerAt(const Corner* const* corners, int i) {
 // the same integer with one product a corner.
 template <class Corners>
 inline std::int64_t doubleArea(Corners points, int count) {
+    // Of four corners, the cross product of the diagonals: the same integer, two products
+    // instead of four (every coordinate is within 2^30, so no product or difference of two
+    // leaves 64 bits).
+    if (count == 4) {
+        const auto& a = cornerAt(points, 0);
+        const auto& b = cornerAt(points, 1);
+        const auto& c = cornerAt(points, 2);
+        const auto& d = cornerAt(points, 3);
+        return (std::int64_t{c.x} - a.x) * (std::int64_t{d.y} - b.y) -
+               (std::int64_t{d.x} - b.x) * (std::int64_t{c.y} - a.y);
+    }
     std::int64_t sum = 0;
     std::int64_t previousY = cornerAt(points, count - 1).y;
 #pragma GCC unroll 8
