@@ -4,6 +4,7 @@
 // its address for the array's life.
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <memory>
@@ -39,6 +40,22 @@ public:
             addBlock();
         blocks[count >> BlockBits][count & (BlockSize - 1)] = value;
         ++count;
+    }
+
+    // `n` copies of `value` at the end, as n push_backs would add them, each block's share
+    // in one run.
+    void append(std::size_t n, const T& value) {
+        while (n > 0) {
+            const std::size_t used = count & (BlockSize - 1);
+            if (used == 0)
+                addBlock();
+            T* const at = blocks[count >> BlockBits].get() + used;
+            const std::size_t now = std::min(n, BlockSize - used);
+            for (std::size_t k = 0; k < now; ++k)
+                at[k] = value;
+            count += now;
+            n -= now;
+        }
     }
 
     // Calls visit(first, n) for each block in order, with its `n` entries in use: the way

@@ -180,13 +180,14 @@ HRESULT IDirect3DRMFace::AddVerticesWithNormal(const DWORD* vertices, std::size_
     for (std::size_t k = 0; k < count; ++k)
         if (vertices[k] >= vertexCount)
             return D3DRMERR_BADVALUE;
-    // Each normal is added (as AddNormal adds it, without the call that position-independent
-    // code makes of it) before its corner, which is then never refused for it.
+    // The normals are added together (as AddNormal adds each, without the call that
+    // position-independent code makes of it), before their corners, which are then never
+    // refused for them.
+    const auto firstNormal = static_cast<std::int32_t>(owner->normals.size());
+    owner->normals.append(count, {x, y, z});
     for (std::size_t k = 0; k < count; ++k) {
-        const auto normal = static_cast<std::int32_t>(owner->normals.size());
-        owner->normals.push_back({x, y, z});
         vertexIndices[corners] = static_cast<std::int32_t>(vertices[k]);
-        normalIndices[corners] = normal;
+        normalIndices[corners] = firstNormal + static_cast<std::int32_t>(k);
         ++corners;
     }
     return D3DRM_OK;
