@@ -372,6 +372,30 @@ void Renderer::drawVisuals(const IDirect3DRMFrame& frame, const D3DRMMATRIX4D& p
         drawVisuals(*child, world);
 }
 
+inline bool Renderer::refreshShaded(IDirect3DRMMeshBuilder::ShadedNormal& entry,
+                                    const IDirect3DRMMeshBuilder& mesh, const IDirect3DRMFace& face,
+                                    const D3DRMMATRIX4D& toCamera, std::uint32_t since,
+                                    std::uint32_t stamp, const std::uint32_t* normalStamps) {
+    if (!shadedIsStale(entry, face, since, normalStamps))
+        return false;
+    const auto normal = static_cast<std::size_t>(face.normalIndices[0]);
+    entry.normal = unit(transformDirection(toCamera, mesh.normals[normal]));
+    entry.stamp = stamp;
+    return true;
+}
+
+inline int Renderer::faceCorners(const IDirect3DRMFace& face, ScreenPoint* points,
+                                 bool* edgeIsOriginal) const {
+    switch (face.corners) {
+    case 4:
+        return frontCorners<4>(face, points, edgeIsOriginal);
+    case 8:
+        return frontCorners<8>(face, points, edgeIsOriginal);
+    default:
+        return frontCorners<0>(face, points, edgeIsOriginal);
+    }
+}
+
 // The stages of a mesh's picture: transform every vertex into the camera's space (and
 // project those inside the view once), then for each face clip it to the view, project
 // its corners, cull it when it faces away, shade it and fill it.
@@ -418,30 +442,8 @@ void Renderer::prepareChangedFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATR
     const std::uint64_t* const vertexStamps = mesh.vertexStamps.data();
     const std::uint64_t keptAt = scratch.keptAt;
     const bool anyMoved = mesh.lastVertexEdit > keptAt;
-    RenderScratch::Columns* const changed = scratch.changedColumns.data();
-    const std::int32_t lastChunk = static_cast<std::int32_t>(scratch.changedColumns.size()) - 1;
-    const auto noteChanged = [&](const RenderScratch::KeptFace& area) {
-        if (area.top > area.bottom)
-            return;
-        const std::int32_t from = std::max(area.top, 0) / RenderScratch::ChunkRows;
-        const std::int32_t to = std::min(area.bottom / RenderScratch::ChunkRows, lastChunk);
-        for (std::int32_t chunk = from; chunk <= to; ++chunk) {
-            changed[chunk].first = std::min(changed[chunk].first, area.left);
-            changed[chunk].last = std::max(changed[chunk].last, area.right);
-        }
-    };
     ScreenPoint points[MaxClipCorners];
     bool original[MaxClipCorners];
-    const auto cornersOf = [&](const IDirect3DRMFace& face) {
-        switch (face.corners) {
-        case 4:
-            return frontCorners<4>(face, points, original);
-        case 8:
-            return frontCorners<8>(face, points, original);
-        default:
-            return frontCorners<0>(face, points, original);
-        }
-    };
     // First the faces that may have changed: a corner moved, or, for a face drawn last time,
     // its normal turned. Their areas before and after make the changed areas, and their
     // entries become this picture's.
@@ -455,31 +457,24 @@ void Renderer::prepareChangedFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATR
                 for (int k = 0; k < face.corners && !moved; ++k)
                     moved = vertexStamps[face.vertexIndices[static_cast<std::size_t>(k)]] > keptAt;
             bool turned = false;
-            if (!moved && !wireframe && last.top <= last.bottom) {
-                const auto normal = static_cast<std::size_t>(face.normalIndices[0]);
-                turned = shaded[index].stamp < since || shaded[index].stamp < normalStamps[normal];
-            }
+            if (!moved && !wireframe && last.top <= last.bottom)
+                turned = shadedIsStale(shaded[index], face, since, normalStamps);
             if (!moved && !turned)
                 continue;
-            const int count = cornersOf(face);
+            const int count = faceCorners(face, points, original);
             if (count == 0) {
-                noteChanged(last);
+                scratch.noteChanged(last);
                 last.top = 1;
                 last.bottom = 0;
                 continue;
             }
-            if (!wireframe) {
-                const auto normal = static_cast<std::size_t>(face.normalIndices[0]);
-                if (shaded[index].stamp < since || shaded[index].stamp < normalStamps[normal]) {
-                    shaded[index].normal = unit(transformDirection(toCamera, mesh.normals[normal]));
-                    shaded[index].stamp = stamp;
-                }
-            }
+            if (!wireframe)
+                refreshShaded(shaded[index], mesh, face, toCamera, since, stamp, normalStamps);
             RenderScratch::KeptFace now = areaOf(points, count);
             now.colour = shade(face, shaded[index].normal);
             if (moved || last.top > last.bottom || last.colour != now.colour) {
-                noteChanged(last);
-                noteChanged(now);
+                scratch.noteChanged(last);
+                scratch.noteChanged(now);
             }
             last = now;
         }
@@ -492,14 +487,9 @@ void Renderer::prepareChangedFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATR
             const RenderScratch::KeptFace& area = kept[index];
             if (area.top > area.bottom)
                 continue;
-            const std::int32_t from = std::max(area.top, 0) / RenderScratch::ChunkRows;
-            const std::int32_t to = std::min(area.bottom / RenderScratch::ChunkRows, lastChunk);
-            bool reaches = false;
-            for (std::int32_t chunk = from; chunk <= to && !reaches; ++chunk)
-                reaches = changed[chunk].first <= area.right && changed[chunk].last >= area.left;
-            if (!reaches)
+            if (!scratch.reachesChanged(area))
                 continue;
-            const int count = cornersOf(*run[i]);
+            const int count = faceCorners(*run[i], points, original);
             // The same places as when the area was taken: the same polygon.
             assert(count > 0);
             drawPolygon(points, original, count, area.colour);
@@ -519,18 +509,6 @@ void Renderer::drawFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCa
     const std::uint64_t* vertexStamps = nullptr;
     bool tracking = false;
     bool anyMoved = false;
-    RenderScratch::Columns* const changed = scratch.changedColumns.data();
-    const std::int32_t lastChunk = static_cast<std::int32_t>(scratch.changedColumns.size()) - 1;
-    const auto noteChanged = [&](const RenderScratch::KeptFace& area) {
-        if (area.top > area.bottom)
-            return;
-        const std::int32_t from = std::max(area.top, 0) / RenderScratch::ChunkRows;
-        const std::int32_t to = std::min(area.bottom / RenderScratch::ChunkRows, lastChunk);
-        for (std::int32_t chunk = from; chunk <= to; ++chunk) {
-            changed[chunk].first = std::min(changed[chunk].first, area.left);
-            changed[chunk].last = std::max(changed[chunk].last, area.right);
-        }
-    };
     if constexpr (Keep) {
         // A face drawn for the first time has no rows yet: all of its new ones change.
         const std::size_t end = faceSequence + mesh.faces.size();
@@ -548,39 +526,21 @@ void Renderer::drawFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCa
     mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i, ++shaded) {
             const IDirect3DRMFace& face = *run[i];
-            // The common numbers of corners with loops of a known length, unrolled: most
-            // faces are left out here, outside the view or facing away.
-            int count;
-            switch (face.corners) {
-            case 4:
-                count = frontCorners<4>(face, points, original);
-                break;
-            case 8:
-                count = frontCorners<8>(face, points, original);
-                break;
-            default:
-                count = frontCorners<0>(face, points, original);
-                break;
-            }
+            const int count = faceCorners(face, points, original);
             if (count == 0) {
                 if constexpr (Keep) {
                     RenderScratch::KeptFace& last = *kept++;
                     if (last.top <= last.bottom) {
                         if (tracking)
-                            noteChanged(last);
+                            scratch.noteChanged(last);
                         last.top = 1;
                         last.bottom = 0;
                     }
                 }
                 continue;
             }
-            if (!wireframe) {
-                const auto normal = static_cast<std::size_t>(face.normalIndices[0]);
-                if (shaded->stamp < since || shaded->stamp < normalStamps[normal]) {
-                    shaded->normal = unit(transformDirection(toCamera, mesh.normals[normal]));
-                    shaded->stamp = stamp;
-                }
-            }
+            if (!wireframe)
+                refreshShaded(*shaded, mesh, face, toCamera, since, stamp, normalStamps);
             const DWORD colour = shade(face, shaded->normal);
             drawPolygon(points, original, count, colour);
             if constexpr (Keep) {
@@ -596,8 +556,8 @@ void Renderer::drawFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCa
                             moved = vertexStamps[face.vertexIndices[static_cast<std::size_t>(k)]] >
                                     keptAt;
                     if (moved) {
-                        noteChanged(last);
-                        noteChanged(now);
+                        scratch.noteChanged(last);
+                        scratch.noteChanged(now);
                     }
                 }
                 last = now;

@@ -4,6 +4,7 @@
 #include "platform/pixel_format.h"
 #include "rm/internal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -88,6 +89,29 @@ struct RenderScratch {
         std::int32_t first, last;
     };
     std::vector<Columns> changedColumns;
+    // `area` (nothing when top > bottom) added to the changed areas of its chunks of rows.
+    void noteChanged(const KeptFace& area) {
+        if (area.top > area.bottom)
+            return;
+        const std::int32_t lastChunk = static_cast<std::int32_t>(changedColumns.size()) - 1;
+        const std::int32_t to = std::min(area.bottom / ChunkRows, lastChunk);
+        for (std::int32_t chunk = std::max(area.top, 0) / ChunkRows; chunk <= to; ++chunk) {
+            Columns& columns = changedColumns[static_cast<std::size_t>(chunk)];
+            columns.first = std::min(columns.first, area.left);
+            columns.last = std::max(columns.last, area.right);
+        }
+    }
+    // Whether `area` (not empty) meets a changed area.
+    bool reachesChanged(const KeptFace& area) const {
+        const std::int32_t lastChunk = static_cast<std::int32_t>(changedColumns.size()) - 1;
+        const std::int32_t to = std::min(area.bottom / ChunkRows, lastChunk);
+        for (std::int32_t chunk = std::max(area.top, 0) / ChunkRows; chunk <= to; ++chunk) {
+            const Columns& columns = changedColumns[static_cast<std::size_t>(chunk)];
+            if (columns.first <= area.right && columns.last >= area.left)
+                return true;
+        }
+        return false;
+    }
     // The picture is drawn whole: the bands draw every row of theirs and clear nothing.
     bool wholePicture = true;
     DWORD background = 0;
@@ -132,6 +156,21 @@ private:
     // keptFaces and, while tracking, gathers the rows of those that changed.
     template <bool Keep>
     void drawFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCamera);
+    // The face's kept unit normal (`entry`, of mesh.shadedNormals) in the camera's space
+    // brought up to date when it is stale: older than the mesh's last change of transform
+    // (`since`, its shadedSince) or than its normal's last change (`normalStamps`, its
+    // normalStamps); `stamp` is the mesh's shadedStamp. Whether it was stale.
+    static bool refreshShaded(IDirect3DRMMeshBuilder::ShadedNormal& entry,
+                              const IDirect3DRMMeshBuilder& mesh, const IDirect3DRMFace& face,
+                              const D3DRMMATRIX4D& toCamera, std::uint32_t since,
+                              std::uint32_t stamp, const std::uint32_t* normalStamps);
+    // Whether refreshShaded would work the entry out again.
+    static bool shadedIsStale(const IDirect3DRMMeshBuilder::ShadedNormal& entry,
+                              const IDirect3DRMFace& face, std::uint32_t since,
+                              const std::uint32_t* normalStamps) {
+        return entry.stamp < since ||
+               entry.stamp < normalStamps[static_cast<std::size_t>(face.normalIndices[0])];
+    }
     // drawFaces for a picture drawn over the last one of a single mesh whose faces are those
     // of the last picture: only the faces whose corners moved or whose normal turned are
     // looked at to gather the changed areas, then only the polygons reaching those areas
@@ -153,13 +192,20 @@ private:
     // in `points` with the flags of the edges that are the face's own. Returns the number
     // of corners, 0 when nothing of the face's front is to be drawn. `Corners` is the
     // face's number of corners, or 0 for any number.
-    // Inlined in the face loop, once for each number of corners it tells apart.
+    // Inlined in the face loop, once for each number of corners faceCorners tells apart.
     template <int Corners>
 #if defined(__GNUC__)
     __attribute__((always_inline))
 #endif
     inline int
     frontCorners(const IDirect3DRMFace& face, ScreenPoint* points, bool* edgeIsOriginal) const;
+    // frontCorners with the loops of the common numbers of corners (4 and 8) unrolled: most
+    // faces are left out there, outside the view or facing away.
+#if defined(__GNUC__)
+    __attribute__((always_inline))
+#endif
+    inline int
+    faceCorners(const IDirect3DRMFace& face, ScreenPoint* points, bool* edgeIsOriginal) const;
     // The part of frontCorners for a face crossing the `planes`, apart so that the common
     // face, inside every plane, does not pay for its working memory.
     int cutAndProject(const IDirect3DRMFace& face, std::uint32_t planes, ScreenPoint* points,

@@ -152,6 +152,20 @@ protected:
 
     void setFlatUnlit() { device->SetQuality(D3DRMRENDER_FLAT); }
 
+    // A light of `type` and colour (red, green, blue) on a frame of its own under the root:
+    // the frame, which the caller takes out of the root and releases (null when a step was
+    // refused).
+    IDirect3DRMFrame* addLightFrame(D3DRMLIGHTTYPE type, float red, float green, float blue) {
+        IDirect3DRMLight* light = nullptr;
+        IDirect3DRMFrame* carrier = nullptr;
+        if (engine->CreateLightRGB(type, red, green, blue, &light) != D3DRM_OK)
+            return nullptr;
+        if (engine->CreateFrame(root, &carrier) == D3DRM_OK)
+            carrier->AddLight(light);
+        light->Release();
+        return carrier;
+    }
+
     // The back buffer's bytes, rows and padding.
     std::vector<platform::BYTE> picture() const {
         return std::vector<platform::BYTE>(surface->bits(),
@@ -464,11 +478,8 @@ TEST_P(Render, AChangeAfterAFrameLightsFacesAsAFirstFrameWould) {
         }
     };
     setFlatUnlit();
-    IDirect3DRMLight* light = nullptr;
-    ASSERT_EQ(engine->CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1, &light), D3DRM_OK);
-    IDirect3DRMFrame* carrier = nullptr;
-    ASSERT_EQ(engine->CreateFrame(root, &carrier), D3DRM_OK);
-    carrier->AddLight(light);
+    IDirect3DRMFrame* const carrier = addLightFrame(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1);
+    ASSERT_NE(carrier, nullptr);
     const auto start = [&] {
         freshMesh();
         meshFrame->AddTranslation(D3DRMCOMBINE_REPLACE, 0, 0, 0);
@@ -490,7 +501,6 @@ TEST_P(Render, AChangeAfterAFrameLightsFacesAsAFirstFrameWould) {
     }
     root->DeleteChild(carrier);
     carrier->Release();
-    light->Release();
 }
 
 // A change of one face's normal after a frame must light that face anew and leave the
@@ -511,11 +521,8 @@ TEST_P(Render, NormalsSetAfterAFrameLightTheirFacesAsAFirstFrameWould) {
         {"the first face's as the stamps come round", 0, {0, -0.6f, -0.8f}, false, true},
         {"the fourth face's after that", 3, {0.48f, 0.6f, -0.64f}, true, false}};
     setFlatUnlit();
-    IDirect3DRMLight* light = nullptr;
-    ASSERT_EQ(engine->CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1, &light), D3DRM_OK);
-    IDirect3DRMFrame* carrier = nullptr;
-    ASSERT_EQ(engine->CreateFrame(root, &carrier), D3DRM_OK);
-    carrier->AddLight(light);
+    IDirect3DRMFrame* const carrier = addLightFrame(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1);
+    ASSERT_NE(carrier, nullptr);
     std::array<D3DVECTOR, 4> normals{};
     normals.fill({0, 0, -1});
     // Four squares, one a quarter of the picture, each with a normal of its own (0 to 3).
@@ -561,18 +568,13 @@ TEST_P(Render, NormalsSetAfterAFrameLightTheirFacesAsAFirstFrameWould) {
     }
     root->DeleteChild(carrier);
     carrier->Release();
-    light->Release();
 }
 
 TEST_P(Render, SpotConeFallsOffBetweenUmbraAndPenumbraAndColoursSaturate) {
     setFlatUnlit();
     addSquare(-8, -8, 8, 8, 5, {200, 100, 20});
-    IDirect3DRMLight* spot = nullptr;
-    ASSERT_EQ(engine->CreateLightRGB(D3DRMLIGHT_SPOT, 2, 1, 1, &spot), D3DRM_OK);
-    IDirect3DRMFrame* carrier = nullptr;
-    ASSERT_EQ(engine->CreateFrame(root, &carrier), D3DRM_OK);
-    carrier->AddLight(spot);
-    spot->Release();
+    IDirect3DRMFrame* const carrier = addLightFrame(D3DRMLIGHT_SPOT, 2, 1, 1);
+    ASSERT_NE(carrier, nullptr);
     // The face centre seen 0.225 rad off the spot's axis: half way through the fall-off.
     const float angle = 0.225f;
     carrier->AddRotation(D3DRMCOMBINE_REPLACE, 0, 1, 0, angle);
