@@ -1159,11 +1159,10 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
 #if defined(__SSE2__)
         // Four pixels of a row at once, one or two fours: the loop then has no pixel count
         // to mispredict. The pixels of a four right of the box are read and written back
-        // unchanged (at 24 bits also 4 bytes after the four), so the bytes must end inside
-        // the device's row.
+        // unchanged, so the fours must end inside the device's row.
         // x1 >= x0 here (an empty box returned above): a shift, not a signed division.
         const int fours = ((x1 - x0) >> 2) + 1;
-        if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= deviceWidth) {
+        if (x0 + 4 * fours <= deviceWidth) {
             const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
             // The lanes of the first four right of the box: their edge values are made
             // negative by 2^30, which keeps them negative whatever the few steps down add,
@@ -1226,14 +1225,21 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                         reinterpret_cast<__m128i*>(at),
                         _mm_or_si128(_mm_and_si128(take, pattern), _mm_andnot_si128(take, old)));
                 } else {
-                    // 16 bytes: the four's 12 and 4 of the pixels after it, written back
-                    // as they were.
+                    // The four's 12 bytes as 8 and 4. Reading and writing 16 (4 bytes of the
+                    // next pixels back as they were) measured slower: the next four drawn,
+                    // often the pixels just right, then reads bytes of that store.
                     const __m128i take = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
                         threeByteMasks[static_cast<std::size_t>(_mm_movemask_ps(nearer))].data()));
-                    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-                    _mm_storeu_si128(
-                        reinterpret_cast<__m128i*>(at),
-                        _mm_or_si128(_mm_and_si128(take, pattern), _mm_andnot_si128(take, old)));
+                    std::int32_t tail;
+                    std::memcpy(&tail, at + 8, sizeof tail);
+                    const __m128i old =
+                        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)),
+                                           _mm_cvtsi32_si128(tail));
+                    const __m128i written =
+                        _mm_or_si128(_mm_and_si128(take, pattern), _mm_andnot_si128(take, old));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), written);
+                    tail = _mm_cvtsi128_si32(_mm_srli_si128(written, 8));
+                    std::memcpy(at + 8, &tail, sizeof tail);
                 }
                 // The depth the pixel after the four starts from.
                 return _mm_cvtss_f32(_mm_shuffle_ps(d, d, 3)) + plane.x;
