@@ -1262,8 +1262,9 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                         _mm_or_si128(_mm_and_si128(take, pattern), _mm_andnot_si128(take, old)));
                 } else {
                     // The four's 12 bytes as 8 and 4. Reading and writing 16 (4 bytes of the
-                    // next pixels back as they were) measured slower: the next four drawn,
-                    // often the pixels just right, then reads bytes of that store.
+                    // next pixels back as they were) measured 3% slower a frame of the
+                    // capacity sphere, likely because the next four drawn, often the pixels
+                    // just right, reads bytes of that store while it is still on its way.
                     const __m128i take = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
                         threeByteMasks[static_cast<std::size_t>(_mm_movemask_ps(nearer))].data()));
                     std::int32_t tail;
