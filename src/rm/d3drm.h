@@ -262,6 +262,16 @@ private:
     // by the renderer; a vertex added since is a structural change) and the latest of them.
     std::vector<std::uint64_t> vertexStamps;
     std::uint64_t lastVertexEdit = 0;
+
+    // The renderer's copy of the faces' corners, in face order: each face's number of
+    // corners, then its corners' vertex indices. The face loop reads these (20 bytes for a
+    // quadrilateral, one after another) in place of each face's record, 96 bytes reached
+    // through a pointer, which it then needs only for a face it draws. Good while
+    // `cornerTableLayout` is `faceLayout`, which each face and each corner added moves on
+    // (faces leave a mesh builder only with it).
+    std::vector<std::int32_t> cornerTable;
+    std::uint64_t faceLayout = 1;
+    std::uint64_t cornerTableLayout = 0;
 };
 
 class IDirect3DRMFace : public platform::ReferenceCounted<IDirect3DRMFace> {

@@ -119,6 +119,7 @@ HRESULT IDirect3DRMMeshBuilder::AddFace(IDirect3DRMFace* face) {
     }
     face->added = true;
     face->AddRef();
+    ++faceLayout;
     return D3DRM_OK;
 }
 
@@ -158,7 +159,7 @@ void IDirect3DRMFace::operator delete(IDirect3DRMFace* face, std::destroying_del
 
 HRESULT IDirect3DRMFace::AddVertexAndNormalIndexed(DWORD vertex, DWORD normal) {
     noteStructuralEdit();
-    const IDirect3DRMMeshBuilder* owner = link->owner;
+    IDirect3DRMMeshBuilder* owner = link->owner;
     // The arrays' sizes, not GetVertexCount and GetNormalCount, which position-independent
     // code (the build's, for Qt) calls instead of inlining: 256,000 calls for a loaded scene.
     if (owner == nullptr || corners >= MaxFaceCorners || vertex >= owner->vertices.size() ||
@@ -167,6 +168,7 @@ HRESULT IDirect3DRMFace::AddVertexAndNormalIndexed(DWORD vertex, DWORD normal) {
     vertexIndices[corners] = static_cast<std::int32_t>(vertex);
     normalIndices[corners] = static_cast<std::int32_t>(normal);
     ++corners;
+    ++owner->faceLayout;
     return D3DRM_OK;
 }
 
@@ -190,6 +192,7 @@ HRESULT IDirect3DRMFace::AddVerticesWithNormal(const DWORD* vertices, std::size_
         normalIndices[corners] = firstNormal + static_cast<std::int32_t>(k);
         ++corners;
     }
+    ++owner->faceLayout;
     return D3DRM_OK;
 }
 

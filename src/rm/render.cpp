@@ -384,15 +384,40 @@ inline bool Renderer::refreshShaded(IDirect3DRMMeshBuilder::ShadedNormal& entry,
     return true;
 }
 
-inline int Renderer::faceCorners(const IDirect3DRMFace& face, ScreenPoint* points,
+const std::int32_t* Renderer::cornerTable(IDirect3DRMMeshBuilder& mesh) {
+    if (mesh.cornerTableLayout != mesh.faceLayout) {
+        // Counted first and the old table let go before the new one is had: grown as it is
+        // filled, or made beside the old one, it would be held twice at once.
+        std::size_t size = 0;
+        mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i)
+                size += 1 + run[i]->corners;
+        });
+        std::vector<std::int32_t>& table = mesh.cornerTable;
+        table = std::vector<std::int32_t>();
+        table.resize(size);
+        std::int32_t* entry = table.data();
+        mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const IDirect3DRMFace& face = *run[i];
+                *entry++ = face.corners;
+                entry = std::copy_n(face.vertexIndices.begin(), face.corners, entry);
+            }
+        });
+        mesh.cornerTableLayout = mesh.faceLayout;
+    }
+    return mesh.cornerTable.data();
+}
+
+inline int Renderer::faceCorners(const std::int32_t* vertices, int corners, ScreenPoint* points,
                                  bool* edgeIsOriginal) const {
-    switch (face.corners) {
+    switch (corners) {
     case 4:
-        return frontCorners<4>(face, points, edgeIsOriginal);
+        return frontCorners<4>(vertices, 4, points, edgeIsOriginal);
     case 8:
-        return frontCorners<8>(face, points, edgeIsOriginal);
+        return frontCorners<8>(vertices, 8, points, edgeIsOriginal);
     default:
-        return frontCorners<0>(face, points, edgeIsOriginal);
+        return frontCorners<0>(vertices, corners, points, edgeIsOriginal);
     }
 }
 
@@ -447,21 +472,26 @@ void Renderer::prepareChangedFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATR
     // First the faces that may have changed: a corner moved, or, for a face drawn last time,
     // its normal turned. Their areas before and after make the changed areas, and their
     // entries become this picture's.
+    const std::int32_t* const table = cornerTable(mesh);
+    const std::int32_t* entry = table;
     std::size_t index = 0;
     mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i, ++index) {
             const IDirect3DRMFace& face = *run[i];
+            const int corners = *entry;
+            const std::int32_t* const vertices = entry + 1;
+            entry = vertices + corners;
             RenderScratch::KeptFace& last = kept[index];
             bool moved = false;
             if (anyMoved)
-                for (int k = 0; k < face.corners && !moved; ++k)
-                    moved = vertexStamps[face.vertexIndices[static_cast<std::size_t>(k)]] > keptAt;
+                for (int k = 0; k < corners && !moved; ++k)
+                    moved = vertexStamps[vertices[k]] > keptAt;
             bool turned = false;
             if (!moved && !wireframe && last.top <= last.bottom)
                 turned = shadedIsStale(shaded[index], face, since, normalStamps);
             if (!moved && !turned)
                 continue;
-            const int count = faceCorners(face, points, original);
+            const int count = faceCorners(vertices, corners, points, original);
             if (count == 0) {
                 scratch.noteChanged(last);
                 last.top = 1;
@@ -481,20 +511,21 @@ void Renderer::prepareChangedFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATR
     });
     // Then, in the faces' order, the polygons that reach a changed area, the only ones the
     // bands draw; an unchanged face's are those of the last picture, in its colour.
-    index = 0;
-    mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i, ++index) {
-            const RenderScratch::KeptFace& area = kept[index];
-            if (area.top > area.bottom)
-                continue;
-            if (!scratch.reachesChanged(area))
-                continue;
-            const int count = faceCorners(*run[i], points, original);
-            // The same places as when the area was taken: the same polygon.
-            assert(count > 0);
-            drawPolygon(points, original, count, area.colour);
-        }
-    });
+    entry = table;
+    for (index = 0; index < faceCount; ++index) {
+        const int corners = *entry;
+        const std::int32_t* const vertices = entry + 1;
+        entry = vertices + corners;
+        const RenderScratch::KeptFace& area = kept[index];
+        if (area.top > area.bottom)
+            continue;
+        if (!scratch.reachesChanged(area))
+            continue;
+        const int count = faceCorners(vertices, corners, points, original);
+        // The same places as when the area was taken: the same polygon.
+        assert(count > 0);
+        drawPolygon(points, original, count, area.colour);
+    }
 }
 
 template <bool Keep>
@@ -523,10 +554,14 @@ void Renderer::drawFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCa
         anyMoved = tracking && mesh.lastVertexEdit > scratch.keptAt;
     }
     const std::uint64_t keptAt = scratch.keptAt;
+    const std::int32_t* entry = cornerTable(mesh);
     mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i, ++shaded) {
             const IDirect3DRMFace& face = *run[i];
-            const int count = faceCorners(face, points, original);
+            const int corners = *entry;
+            const std::int32_t* const vertices = entry + 1;
+            entry = vertices + corners;
+            const int count = faceCorners(vertices, corners, points, original);
             if (count == 0) {
                 if constexpr (Keep) {
                     RenderScratch::KeptFace& last = *kept++;
@@ -552,9 +587,8 @@ void Renderer::drawFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCa
                 if (tracking) {
                     bool moved = last.top > last.bottom || last.colour != colour;
                     if (!moved && anyMoved)
-                        for (int k = 0; k < face.corners && !moved; ++k)
-                            moved = vertexStamps[face.vertexIndices[static_cast<std::size_t>(k)]] >
-                                    keptAt;
+                        for (int k = 0; k < corners && !moved; ++k)
+                            moved = vertexStamps[vertices[k]] > keptAt;
                     if (moved) {
                         scratch.noteChanged(last);
                         scratch.noteChanged(now);
@@ -740,10 +774,13 @@ void Renderer::transformVertices(const IDirect3DRMMeshBuilder& mesh,
 }
 
 template <int Corners>
-inline int Renderer::frontCorners(const IDirect3DRMFace& face, ScreenPoint* points,
+inline int Renderer::frontCorners(const std::int32_t* vertices, int corners, ScreenPoint* points,
                                   bool* edgeIsOriginal) const {
-    const int corners = Corners != 0 ? Corners : face.corners;
-    if (corners < 3)
+    if constexpr (Corners != 0)
+        corners = Corners;
+    // No face has more corners than MaxFaceCorners; said here, the compiler knows that the
+    // copies below stay inside `corner`.
+    if (corners < 3 || corners > MaxFaceCorners)
         return 0;
     const ScreenVertex* screen = scratch.screen.data();
     // The corners' vertices found once from the face's indices; a face culled for facing
@@ -757,16 +794,16 @@ inline int Renderer::frontCorners(const IDirect3DRMFace& face, ScreenPoint* poin
 #pragma GCC unroll 8
     for (int k = 0; k < corners; ++k) {
         if constexpr (std::is_pointer_v<Corner>)
-            corner[k] = screen + face.vertexIndices[k];
+            corner[k] = screen + vertices[k];
         else
-            corner[k] = screen[face.vertexIndices[k]];
+            corner[k] = screen[vertices[k]];
         all &= cornerAt(corner, k).outside;
         any |= cornerAt(corner, k).outside;
     }
     if (all != 0 || (any & Unusable) != 0)
         return 0;
     if (any != 0) {
-        const int count = cutAndProject(face, any, points, edgeIsOriginal);
+        const int count = cutAndProject(vertices, corners, any, points, edgeIsOriginal);
         return count >= 3 && facesTheCamera(points, count) ? count : 0;
     }
     // Inside every plane: the corners were projected with their vertices.
@@ -788,13 +825,12 @@ inline int Renderer::frontCorners(const IDirect3DRMFace& face, ScreenPoint* poin
     return corners;
 }
 
-int Renderer::cutAndProject(const IDirect3DRMFace& face, std::uint32_t planes, ScreenPoint* points,
-                            bool* edgeIsOriginal) const {
-    const int corners = face.corners;
+int Renderer::cutAndProject(const std::int32_t* vertices, int corners, std::uint32_t planes,
+                            ScreenPoint* points, bool* edgeIsOriginal) const {
     const D3DVECTOR* camera = scratch.camera.data();
     ClipVertex clipped[2][MaxClipCorners];
     for (int k = 0; k < corners; ++k) {
-        const D3DVECTOR& v = camera[face.vertexIndices[k]];
+        const D3DVECTOR& v = camera[vertices[k]];
         clipped[0][k] = {v.x, v.y, v.z, true};
     }
     const ClipVertex* in = clipped[0];
@@ -1159,11 +1195,10 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
 #if defined(__SSE2__)
         // Four pixels of a row at once, one or two fours: the loop then has no pixel count
         // to mispredict. The pixels of a four right of the box are read and written back
-        // unchanged (at 24 bits also 4 bytes after the four), so the bytes must end inside
-        // the device's row.
+        // unchanged, so the fours must end inside the device's row.
         // x1 >= x0 here (an empty box returned above): a shift, not a signed division.
         const int fours = ((x1 - x0) >> 2) + 1;
-        if (x0 + 4 * fours + (Bytes == 3 ? 2 : 0) <= deviceWidth) {
+        if (x0 + 4 * fours <= deviceWidth) {
             const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
             // The lanes of the first four right of the box: their edge values are made
             // negative by 2^30, which keeps them negative whatever the few steps down add,
@@ -1226,14 +1261,22 @@ void Renderer::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const Sc
                         reinterpret_cast<__m128i*>(at),
                         _mm_or_si128(_mm_and_si128(take, pattern), _mm_andnot_si128(take, old)));
                 } else {
-                    // 16 bytes: the four's 12 and 4 of the pixels after it, written back
-                    // as they were.
+                    // The four's 12 bytes as 8 and 4. Reading and writing 16 (4 bytes of the
+                    // next pixels back as they were) measured 3% slower a frame of the
+                    // capacity sphere, likely because the next four drawn, often the pixels
+                    // just right, reads bytes of that store while it is still on its way.
                     const __m128i take = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
                         threeByteMasks[static_cast<std::size_t>(_mm_movemask_ps(nearer))].data()));
-                    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-                    _mm_storeu_si128(
-                        reinterpret_cast<__m128i*>(at),
-                        _mm_or_si128(_mm_and_si128(take, pattern), _mm_andnot_si128(take, old)));
+                    std::int32_t tail;
+                    std::memcpy(&tail, at + 8, sizeof tail);
+                    const __m128i old =
+                        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)),
+                                           _mm_cvtsi32_si128(tail));
+                    const __m128i written =
+                        _mm_or_si128(_mm_and_si128(take, pattern), _mm_andnot_si128(take, old));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), written);
+                    tail = _mm_cvtsi128_si32(_mm_srli_si128(written, 8));
+                    std::memcpy(at + 8, &tail, sizeof tail);
                 }
                 // The depth the pixel after the four starts from.
                 return _mm_cvtss_f32(_mm_shuffle_ps(d, d, 3)) + plane.x;

@@ -188,7 +188,11 @@ private:
     FourWide fourWide(const D3DRMMATRIX4D& toCamera) const;
     void transformFourVertices(const D3DVECTOR* vertices, const FourWide& constants,
                                D3DVECTOR* camera, ScreenVertex* screen) const;
-    // Clip, project and cull: the face's polygon cut to the view, its corners on the device
+    // The mesh's cornerTable, made again from its faces when a face or a corner was added
+    // since it was made.
+    static const std::int32_t* cornerTable(IDirect3DRMMeshBuilder& mesh);
+    // Clip, project and cull: the polygon of a face of `corners` corners on the `vertices`
+    // (indices, as in the mesh's cornerTable) cut to the view, its corners on the device
     // in `points` with the flags of the edges that are the face's own. Returns the number
     // of corners, 0 when nothing of the face's front is to be drawn. `Corners` is the
     // face's number of corners, or 0 for any number.
@@ -198,18 +202,20 @@ private:
     __attribute__((always_inline))
 #endif
     inline int
-    frontCorners(const IDirect3DRMFace& face, ScreenPoint* points, bool* edgeIsOriginal) const;
+    frontCorners(const std::int32_t* vertices, int corners, ScreenPoint* points,
+                 bool* edgeIsOriginal) const;
     // frontCorners with the loops of the common numbers of corners (4 and 8) unrolled: most
     // faces are left out there, outside the view or facing away.
 #if defined(__GNUC__)
     __attribute__((always_inline))
 #endif
     inline int
-    faceCorners(const IDirect3DRMFace& face, ScreenPoint* points, bool* edgeIsOriginal) const;
+    faceCorners(const std::int32_t* vertices, int corners, ScreenPoint* points,
+                bool* edgeIsOriginal) const;
     // The part of frontCorners for a face crossing the `planes`, apart so that the common
     // face, inside every plane, does not pay for its working memory.
-    int cutAndProject(const IDirect3DRMFace& face, std::uint32_t planes, ScreenPoint* points,
-                      bool* edgeIsOriginal) const;
+    int cutAndProject(const std::int32_t* vertices, int corners, std::uint32_t planes,
+                      ScreenPoint* points, bool* edgeIsOriginal) const;
     // Cuts the polygon of `count` corners in `first` by each plane named in `planes`,
     // working between `first` and `second`; `result` points at the one holding the cut
     // polygon, whose number of corners is returned.

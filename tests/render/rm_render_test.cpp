@@ -503,6 +503,71 @@ TEST_P(Render, AChangeAfterAFrameLightsFacesAsAFirstFrameWould) {
     carrier->Release();
 }
 
+// Faces and corners added after a frame, in each of the ways the engine takes them, must
+// be drawn as a first frame of the same faces draws them: the renderer keeps its own copy
+// of the faces' corners from frame to frame.
+TEST_P(Render, FacesAndCornersAddedAfterAFrameAreDrawnAsAFirstFrameWould) {
+    enum class Change { FaceAdded, CornerAdded, CornersAddedWithNormal };
+    const std::pair<const char*, Change> cases[] = {
+        {"a face given its corners before the frame, added after it", Change::FaceAdded},
+        {"a corner added to a face drawn", Change::CornerAdded},
+        {"corners added with their normal to a face drawn", Change::CornersAddedWithNormal}};
+    setFlat();
+    IDirect3DRMFace* pending = nullptr;
+    IDirect3DRMFace* triangle = nullptr;
+    // The triangle's fourth corner and the pending face, made before the first frame.
+    int fourth = 0;
+    int normal = 0;
+    const auto start = [&] {
+        freshMesh();
+        addSquare(-7, -7, -1, -1, 5, {200, 150, 100});
+        triangle = addFace({{1, 6, 5}, {6, 6, 5}, {6, 1, 5}}, {60, 90, 180});
+        fourth = mesh->AddVertex(1, 1, 5);
+        normal = mesh->AddNormal(0, 0, -1);
+        ASSERT_EQ(mesh->CreateFace(&pending), D3DRM_OK);
+        for (const D3DVECTOR& p :
+             std::initializer_list<D3DVECTOR>{{-6, 6, 5}, {-2, 6, 5}, {-2, 2, 5}}) {
+            const int v = mesh->AddVertex(p.x, p.y, p.z);
+            ASSERT_EQ(pending->AddVertexAndNormalIndexed(static_cast<DWORD>(v),
+                                                         static_cast<DWORD>(normal)),
+                      D3DRM_OK);
+        }
+        pending->SetColorRGB(0.4f, 0.8f, 0.2f);
+    };
+    const auto apply = [&](Change change) {
+        switch (change) {
+        case Change::FaceAdded:
+            ASSERT_EQ(mesh->AddFace(pending), D3DRM_OK);
+            break;
+        case Change::CornerAdded:
+            ASSERT_EQ(triangle->AddVertexAndNormalIndexed(static_cast<DWORD>(fourth),
+                                                          static_cast<DWORD>(normal)),
+                      D3DRM_OK);
+            break;
+        case Change::CornersAddedWithNormal: {
+            const DWORD corner = static_cast<DWORD>(fourth);
+            ASSERT_EQ(triangle->AddVerticesWithNormal(&corner, 1, 0, 0, -1), D3DRM_OK);
+            break;
+        }
+        }
+    };
+    for (const auto& [name, change] : cases) {
+        start();
+        renderFresh();
+        const std::vector<platform::BYTE> before = picture();
+        apply(change);
+        renderFresh();
+        const std::vector<platform::BYTE> after = picture();
+        pending->Release();
+        start();
+        apply(change);
+        renderFresh();
+        EXPECT_NE(after, before) << name << ": the change does not show";
+        EXPECT_EQ(after, picture()) << name;
+        pending->Release();
+    }
+}
+
 // A change of one face's normal after a frame must light that face anew and leave the
 // others as they were, through SetNormal and SetNormals, for a normal changed twice with a
 // frame between, and when the renderer's stamps come round.
