@@ -172,6 +172,23 @@ protected:
                                            surface->bits() + Size * surface->pitch());
     }
 
+    // Draws the scene `start` makes, applies `change` and draws again: that picture must
+    // differ from the first and be the one a first frame of the changed scene gives.
+    template <class Start, class Change>
+    void expectChangeDrawnAsAFirstFrame(const char* name, Start start, Change change) {
+        start();
+        renderFresh();
+        const std::vector<platform::BYTE> before = picture();
+        change();
+        renderFresh();
+        const std::vector<platform::BYTE> after = picture();
+        start();
+        change();
+        renderFresh();
+        EXPECT_NE(after, before) << name << ": the change does not show";
+        EXPECT_EQ(after, picture()) << name;
+    }
+
     // Replaces the mesh frame's visual by a new, empty mesh builder.
     void freshMesh() {
         meshFrame->DeleteVisual(mesh);
@@ -486,19 +503,8 @@ TEST_P(Render, AChangeAfterAFrameLightsFacesAsAFirstFrameWould) {
         camera->AddTranslation(D3DRMCOMBINE_REPLACE, 0, 0, 0);
         addSquare(-4, -4, 4, 4, 5, {200, 150, 100});
     };
-    for (const auto& [name, change] : cases) {
-        start();
-        renderFresh();
-        const std::vector<platform::BYTE> before = picture();
-        apply(change);
-        renderFresh();
-        const std::vector<platform::BYTE> after = picture();
-        start();
-        apply(change);
-        renderFresh();
-        EXPECT_NE(after, before) << name << ": the change does not show";
-        EXPECT_EQ(after, picture()) << name;
-    }
+    for (const auto& [name, change] : cases)
+        expectChangeDrawnAsAFirstFrame(name, start, [&] { apply(change); });
     root->DeleteChild(carrier);
     carrier->Release();
 }
@@ -519,6 +525,8 @@ TEST_P(Render, FacesAndCornersAddedAfterAFrameAreDrawnAsAFirstFrameWould) {
     int fourth = 0;
     int normal = 0;
     const auto start = [&] {
+        if (pending != nullptr)
+            pending->Release();
         freshMesh();
         addSquare(-7, -7, -1, -1, 5, {200, 150, 100});
         triangle = addFace({{1, 6, 5}, {6, 6, 5}, {6, 1, 5}}, {60, 90, 180});
@@ -551,21 +559,9 @@ TEST_P(Render, FacesAndCornersAddedAfterAFrameAreDrawnAsAFirstFrameWould) {
         }
         }
     };
-    for (const auto& [name, change] : cases) {
-        start();
-        renderFresh();
-        const std::vector<platform::BYTE> before = picture();
-        apply(change);
-        renderFresh();
-        const std::vector<platform::BYTE> after = picture();
-        pending->Release();
-        start();
-        apply(change);
-        renderFresh();
-        EXPECT_NE(after, before) << name << ": the change does not show";
-        EXPECT_EQ(after, picture()) << name;
-        pending->Release();
-    }
+    for (const auto& [name, change] : cases)
+        expectChangeDrawnAsAFirstFrame(name, start, [&] { apply(change); });
+    pending->Release();
 }
 
 // A change of one face's normal after a frame must light that face anew and leave the
