@@ -503,8 +503,8 @@ TEST_P(Render, AChangeAfterAFrameLightsFacesAsAFirstFrameWould) {
         camera->AddTranslation(D3DRMCOMBINE_REPLACE, 0, 0, 0);
         addSquare(-4, -4, 4, 4, 5, {200, 150, 100});
     };
-    for (const auto& [name, change] : cases)
-        expectChangeDrawnAsAFirstFrame(name, start, [&] { apply(change); });
+    for (const auto& entry : cases)
+        expectChangeDrawnAsAFirstFrame(entry.first, start, [&] { apply(entry.second); });
     root->DeleteChild(carrier);
     carrier->Release();
 }
@@ -559,8 +559,8 @@ TEST_P(Render, FacesAndCornersAddedAfterAFrameAreDrawnAsAFirstFrameWould) {
         }
         }
     };
-    for (const auto& [name, change] : cases)
-        expectChangeDrawnAsAFirstFrame(name, start, [&] { apply(change); });
+    for (const auto& entry : cases)
+        expectChangeDrawnAsAFirstFrame(entry.first, start, [&] { apply(entry.second); });
     pending->Release();
 }
 
