@@ -179,19 +179,24 @@ HRESULT IDirect3DRMFace::AddVerticesWithNormal(const DWORD* vertices, std::size_
     if (owner == nullptr || count > static_cast<std::size_t>(MaxFaceCorners - corners))
         return D3DRMERR_BADVALUE;
     const std::size_t vertexCount = owner->vertices.size();
+    // Told for all the corners at once, without a branch per corner.
+    bool unknown = false;
     for (std::size_t k = 0; k < count; ++k)
-        if (vertices[k] >= vertexCount)
-            return D3DRMERR_BADVALUE;
+        unknown |= vertices[k] >= vertexCount;
+    if (unknown)
+        return D3DRMERR_BADVALUE;
     // The normals are added together (as AddNormal adds each, without the call that
     // position-independent code makes of it), before their corners, which are then never
     // refused for them.
     const auto firstNormal = static_cast<std::int32_t>(owner->normals.size());
     owner->normals.append(count, {x, y, z});
+    // The number of corners read and written once, not stepped through the face per corner.
+    const std::size_t first = corners;
     for (std::size_t k = 0; k < count; ++k) {
-        vertexIndices[corners] = static_cast<std::int32_t>(vertices[k]);
-        normalIndices[corners] = firstNormal + static_cast<std::int32_t>(k);
-        ++corners;
+        vertexIndices[first + k] = static_cast<std::int32_t>(vertices[k]);
+        normalIndices[first + k] = firstNormal + static_cast<std::int32_t>(k);
     }
+    corners = static_cast<std::uint8_t>(first + count);
     ++owner->faceLayout;
     return D3DRM_OK;
 }

@@ -212,11 +212,15 @@ void Face::addCornersWithNormal(std::span<Vertex* const> corners) {
         for (std::size_t k = 0; k < taken.size(); ++k)
             indices[k] = static_cast<rm::DWORD>(taken[k]->meshIndex);
         if (!FAILED(meshFace->AddVerticesWithNormal(indices.data(), taken.size(), nx, ny, nz))) {
+            // The count read and written once: through the holder's pointer it could be any
+            // of the face's corners, and would be loaded and stored at each.
+            const int firstNormal = owner->normalCount;
             for (std::size_t k = 0; k < taken.size(); ++k) {
                 vertices[k] = taken[k];
                 meshVertexIndex[k] = taken[k]->meshIndex;
-                normalIndex[k] = owner->normalCount++;
+                normalIndex[k] = firstNormal + static_cast<int>(k);
             }
+            owner->normalCount = firstNormal + static_cast<int>(taken.size());
             vertexCount = static_cast<int>(taken.size());
             noteCorners();
             if (vertexCount >= 3)

@@ -301,6 +301,7 @@ TEST_F(EngineObjects, BatchedCornersAndNormalsLeaveWhatTheCallsOneByOneLeave) {
         {"none", 0, {}, true},
         {"one corner too many", 6, {1, 2, 3}, false},
         {"a vertex the builder does not have", 0, {0, 5, 1}, false},
+        {"the last vertex one the builder does not have", 2, {0, 1, 2, 3, 4, 5}, false},
     };
     const float nx = 0.125f, ny = -0.5f, nz = 0.75f;
     for (const Case& c : cases) {
