@@ -17,15 +17,34 @@ namespace {
 
 constexpr int ClientSize = 250;
 
-// Argument: the depth, 16 or 24.
-void BM_LitViewAtCapacity(benchmark::State& state) {
-    const int depth = static_cast<int>(state.range(0));
+// The capacity scene built and the perspective view opened on it without a window at
+// `depth` bits, set up as the editor sets it up; false, the benchmark skipped, when the
+// view could not be opened.
+bool openOnCapacityScene(benchmark::State& state, int depth) {
     buildCapacityScene();
     if (perspectiveView.openWithoutWindow(sceneRoot, ClientSize, ClientSize, depth) != 1) {
         state.SkipWithError("the view could not be opened");
-        return;
+        return false;
     }
     setUpPerspectiveView(perspectiveView, sceneRoot, spotLight);
+    return true;
+}
+
+// The view closed and the scene emptied for the next benchmark.
+void closeAndEmptyTheScene() {
+    perspectiveView.close();
+    // Without its window the view leaves the spot light to its set-up's caller.
+    spotLight.releaseLight();
+    sceneRoot.root.frame->DeleteChild(spotLight.carrier.frame);
+    spotLight.carrier.releaseFrame();
+    newScene();
+}
+
+// Argument: the depth, 16 or 24.
+void BM_LitViewAtCapacity(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    if (!openOnCapacityScene(state, depth))
+        return;
     // The first drawing grows the engine's working memory and lights every face once.
     perspectiveView.clear(5, 5, 5);
     if (perspectiveView.renderScene() != 1)
@@ -36,12 +55,7 @@ void BM_LitViewAtCapacity(benchmark::State& state) {
     }
     state.counters["vertices"] = VertexTable.count;
     state.counters["faces"] = FaceTable.count;
-    perspectiveView.close();
-    // Without its window the view leaves the spot light to its set-up's caller.
-    spotLight.releaseLight();
-    sceneRoot.root.frame->DeleteChild(spotLight.carrier.frame);
-    spotLight.carrier.releaseFrame();
-    newScene();
+    closeAndEmptyTheScene();
 }
 
 BENCHMARK(BM_LitViewAtCapacity)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond);
@@ -53,12 +67,8 @@ BENCHMARK(BM_LitViewAtCapacity)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond)
 void BM_LitViewInBandsAtCapacity(benchmark::State& state) {
     const int depth = static_cast<int>(state.range(0));
     const int bands = static_cast<int>(state.range(1));
-    buildCapacityScene();
-    if (perspectiveView.openWithoutWindow(sceneRoot, ClientSize, ClientSize, depth) != 1) {
-        state.SkipWithError("the view could not be opened");
+    if (!openOnCapacityScene(state, depth))
         return;
-    }
-    setUpPerspectiveView(perspectiveView, sceneRoot, spotLight);
     rm::IDirect3DRMViewport* viewport = perspectiveView.viewportPart.viewport;
     perspectiveView.clear(5, 5, 5);
     if (perspectiveView.renderScene() != 1)
@@ -73,11 +83,7 @@ void BM_LitViewInBandsAtCapacity(benchmark::State& state) {
             viewport->RenderBand(ClientSize * band / bands, ClientSize * (band + 1) / bands);
         viewport->EndBands();
     }
-    perspectiveView.close();
-    spotLight.releaseLight();
-    sceneRoot.root.frame->DeleteChild(spotLight.carrier.frame);
-    spotLight.carrier.releaseFrame();
-    newScene();
+    closeAndEmptyTheScene();
 }
 
 BENCHMARK(BM_LitViewInBandsAtCapacity)
@@ -98,12 +104,8 @@ BENCHMARK(BM_LitViewInBandsAtCapacity)
 void BM_LitViewRedrawAtCapacity(benchmark::State& state) {
     const int depth = static_cast<int>(state.range(0));
     const bool turning = state.range(1) == 0;
-    buildCapacityScene();
-    if (perspectiveView.openWithoutWindow(sceneRoot, ClientSize, ClientSize, depth) != 1) {
-        state.SkipWithError("the view could not be opened");
+    if (!openOnCapacityScene(state, depth))
         return;
-    }
-    setUpPerspectiveView(perspectiveView, sceneRoot, spotLight);
     for (int vertex = 16000; vertex < 17000; ++vertex)
         toggleVertexSelection(vertex);
     int step = 0;
@@ -121,11 +123,7 @@ void BM_LitViewRedrawAtCapacity(benchmark::State& state) {
         }
     }
     clearVertexSelection();
-    perspectiveView.close();
-    spotLight.releaseLight();
-    sceneRoot.root.frame->DeleteChild(spotLight.carrier.frame);
-    spotLight.carrier.releaseFrame();
-    newScene();
+    closeAndEmptyTheScene();
 }
 
 BENCHMARK(BM_LitViewRedrawAtCapacity)

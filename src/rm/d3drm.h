@@ -483,6 +483,9 @@ private:
                              platform::BYTE*& pixels, int& pitch);
     // Records the picture just drawn as one to draw over, if every row it had to draw is.
     void keepPicture();
+    // Draws `root` (nothing when null) into the locked back buffer at `pixels` with `pitch`,
+    // in one pass, and unlocks it.
+    void renderLocked(IDirect3DRMFrame* root, platform::BYTE* pixels, int pitch);
 
     IDirect3DRMDevice* device = nullptr; // held by one reference
     IDirect3DRMFrame* camera = nullptr;  // held by one reference

@@ -195,12 +195,16 @@ HRESULT IDirect3DRMViewport::Render(IDirect3DRMFrame* root) {
     const HRESULT locked = lockSurface(pixels, pitch);
     if (platform::FAILED(locked))
         return locked;
+    renderLocked(root, pixels, pitch);
+    return D3DRM_OK;
+}
+
+void IDirect3DRMViewport::renderLocked(IDirect3DRMFrame* root, platform::BYTE* pixels, int pitch) {
     if (root != nullptr) {
         Renderer renderer(*this, pixels, pitch);
         renderer.render(root);
     }
     device->surface->Unlock(pixels);
-    return D3DRM_OK;
 }
 
 HRESULT IDirect3DRMViewport::PrepareBands(IDirect3DRMFrame* root) {
@@ -303,11 +307,7 @@ HRESULT IDirect3DRMViewport::Redraw(IDirect3DRMFrame* root, DWORD background) {
     const HRESULT started = startKeptPicture(root, background, false, pixels, pitch);
     if (platform::FAILED(started))
         return started;
-    if (root != nullptr) {
-        Renderer renderer(*this, pixels, pitch);
-        renderer.render(root);
-    }
-    device->surface->Unlock(pixels);
+    renderLocked(root, pixels, pitch);
     scratch.rowsToDraw = 0;
     scratch.rowsDrawn.store(0, std::memory_order_relaxed);
     keepPicture();

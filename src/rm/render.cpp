@@ -384,6 +384,21 @@ inline bool Renderer::refreshShaded(IDirect3DRMMeshBuilder::ShadedNormal& entry,
     return true;
 }
 
+namespace {
+
+// One face's entry of a mesh's cornerTable, read at `at`, which moves on to the next face's.
+struct FaceEntry {
+    int corners;
+    const std::int32_t* vertices;
+};
+inline FaceEntry nextFace(const std::int32_t*& at) {
+    const FaceEntry entry{at[0], at + 1};
+    at = entry.vertices + entry.corners;
+    return entry;
+}
+
+} // namespace
+
 const std::int32_t* Renderer::cornerTable(IDirect3DRMMeshBuilder& mesh) {
     if (mesh.cornerTableLayout != mesh.faceLayout) {
         // Counted first and the old table let go before the new one is had: grown as it is
@@ -478,9 +493,7 @@ void Renderer::prepareChangedFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATR
     mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i, ++index) {
             const IDirect3DRMFace& face = *run[i];
-            const int corners = *entry;
-            const std::int32_t* const vertices = entry + 1;
-            entry = vertices + corners;
+            const auto [corners, vertices] = nextFace(entry);
             RenderScratch::KeptFace& last = kept[index];
             bool moved = false;
             if (anyMoved)
@@ -513,9 +526,7 @@ void Renderer::prepareChangedFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATR
     // bands draw; an unchanged face's are those of the last picture, in its colour.
     entry = table;
     for (index = 0; index < faceCount; ++index) {
-        const int corners = *entry;
-        const std::int32_t* const vertices = entry + 1;
-        entry = vertices + corners;
+        const auto [corners, vertices] = nextFace(entry);
         const RenderScratch::KeptFace& area = kept[index];
         if (area.top > area.bottom)
             continue;
@@ -558,9 +569,7 @@ void Renderer::drawFaces(IDirect3DRMMeshBuilder& mesh, const D3DRMMATRIX4D& toCa
     mesh.faces.forEachRun([&](IDirect3DRMFace* const* run, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i, ++shaded) {
             const IDirect3DRMFace& face = *run[i];
-            const int corners = *entry;
-            const std::int32_t* const vertices = entry + 1;
-            entry = vertices + corners;
+            const auto [corners, vertices] = nextFace(entry);
             const int count = faceCorners(vertices, corners, points, original);
             if (count == 0) {
                 if constexpr (Keep) {
